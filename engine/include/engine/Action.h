@@ -1,0 +1,112 @@
+// Actions: changes of a node's properties over time.
+//
+// Time is counted in whole frames: an action of duration d completes in the
+// frame in which the time of the frames run since it started reaches d (with
+// a tolerance of a microsecond). Every action ends on its exact final value.
+// Moves stack: each frame a move adds the change of its own path since the
+// previous frame. "To" actions take their start value when they start
+// (inside a sequence: when their turn comes).
+#pragma once
+
+#include "engine/Geometry.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace eng {
+
+class Node;
+class Action;
+using ActionPtr = std::unique_ptr<Action>;
+
+inline constexpr double kTimeTolerance = 1e-6;
+
+class Action {
+  public:
+    virtual ~Action() = default;
+
+    // Advances by dt. Returns the part of dt left over when the action
+    // finished during this step (>= 0), or a negative value while it runs.
+    double step(Node& target, double dt);
+    bool isDone() const { return done_; }
+    // Makes the action start afresh on its next step (repeats use it).
+    virtual void restart();
+    // Total duration; infinite for repeat forever.
+    virtual double duration() const = 0;
+    // Takes the start values from target (called by the first step).
+    virtual void begin(Node& target) = 0;
+
+  protected:
+    virtual double advance(Node& target, double dt) = 0;
+
+  private:
+    bool started_ = false;
+    bool done_ = false;
+};
+
+// An action with a fixed duration that maps its progress t in [0, 1].
+class IntervalAction : public Action {
+  public:
+    explicit IntervalAction(double d) : duration_(d) {}
+    double duration() const override { return duration_; }
+    void restart() override;
+    // Sets the node for progress t. t is exactly 1.0 at the end; eases may
+    // pass values outside [0, 1] on the way.
+    virtual void update(Node& target, double t) = 0;
+
+  protected:
+    double advance(Node& target, double dt) override;
+
+  private:
+    double duration_;
+    double elapsed_ = 0.0;
+};
+
+namespace act {
+
+// Moves.
+ActionPtr moveTo(double d, Vec2 goal);
+ActionPtr moveBy(double d, Vec2 delta);
+ActionPtr jumpBy(double d, Vec2 delta, float height, int jumps);
+// Scales, absolute.
+ActionPtr scaleTo(double d, float s);
+ActionPtr scaleTo(double d, float sx, float sy);
+// Rotations, degrees clockwise.
+ActionPtr rotateTo(double d, float deg);
+ActionPtr rotateBy(double d, float deg);
+// Time and visibility.
+ActionPtr wait(double d);
+ActionPtr show();
+ActionPtr hide();
+ActionPtr call(std::function<void()> fn);
+// Composition.
+ActionPtr sequence(std::vector<ActionPtr> parts);
+template <class... A> ActionPtr seq(A&&... parts) {
+    std::vector<ActionPtr> v;
+    v.reserve(sizeof...(parts));
+    (v.push_back(std::forward<A>(parts)), ...);
+    return sequence(std::move(v));
+}
+// Runs all parts at once; done when the longest is.
+ActionPtr spawn(std::vector<ActionPtr> parts);
+ActionPtr repeat(ActionPtr inner, int times);
+ActionPtr repeatForever(ActionPtr inner);
+// Frame animation: shows each picture whole (size included) for
+// delayPerFrame seconds; once ends on the last frame.
+ActionPtr animate(std::vector<std::string> pictures, double delayPerFrame);
+ActionPtr animateForever(std::vector<std::string> pictures, double delayPerFrame);
+// Eases (inner must be an interval action: move, scale, rotate, jump, wait).
+ActionPtr easeInOut(ActionPtr inner, float rate);
+ActionPtr easeBackOut(ActionPtr inner);
+ActionPtr easeBackInOut(ActionPtr inner);
+
+// The ease curves themselves, t in [0, 1]; back overshoot 1.70158.
+double easeInOutCurve(double t, float rate);
+double easeBackOutCurve(double t);
+double easeBackInOutCurve(double t);
+
+} // namespace act
+} // namespace eng

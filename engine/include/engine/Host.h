@@ -1,0 +1,65 @@
+// Calls into the platform host (on Android: static Java methods through JNI).
+//
+// The interface follows JNI: find a class by its slash-separated path, look
+// up a static method by name and signature, call it as a void or a float
+// method, delete the local class reference. A backend implements HostEnv.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+
+namespace eng::host {
+
+using ClassRef = void*; // like jclass: a local reference
+using MethodId = void*; // like jmethodID
+
+// Like jvalue.
+union Value {
+    std::int32_t i;
+    std::int64_t j;
+    float f;
+    double d;
+};
+
+class HostEnv {
+  public:
+    virtual ~HostEnv() = default;
+    virtual ClassRef FindClass(const char* classPath) = 0;
+    virtual MethodId GetStaticMethodID(ClassRef cls, const char* name, const char* signature) = 0;
+    virtual void CallStaticVoidMethod(ClassRef cls, MethodId method, std::span<const Value> args) = 0;
+    virtual float CallStaticFloatMethod(ClassRef cls, MethodId method, std::span<const Value> args) = 0;
+    virtual void DeleteLocalRef(ClassRef ref) = 0;
+};
+
+// Like JavaVM: hands out the environment of the calling thread.
+class HostVM {
+  public:
+    virtual ~HostVM() = default;
+    virtual HostEnv* AttachCurrentThread() = 0;
+};
+
+void setVM(HostVM* vm);
+HostVM* vm();
+
+struct StaticMethodInfo {
+    HostEnv* env = nullptr;
+    ClassRef classID = nullptr;
+    MethodId methodID = nullptr;
+};
+
+// Attaches the thread, finds the class and the method. On failure nothing is
+// called, info is left empty, and a warning line is written; the lookup is
+// traced as "host-missing NAME SIGNATURE".
+bool getStaticMethodInfo(StaticMethodInfo& info, const char* classPath, const char* methodName,
+                         const char* signature);
+
+// Native methods the host may call back (e.g. after a rewarded video),
+// registered by name.
+using NativeFn = std::function<void()>;
+void registerNative(const std::string& name, NativeFn fn);
+// Calls a registered native on the calling thread; false when unknown.
+bool callNative(const std::string& name);
+
+} // namespace eng::host

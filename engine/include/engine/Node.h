@@ -1,0 +1,230 @@
+// The scene-graph node.
+//
+// Ownership: a parent owns its children (std::unique_ptr). Code outside the
+// graph keeps plain, non-owning pointers. A node taken out of the graph while
+// a frame runs is destroyed at the end of that frame, so a callback can never
+// run on a node that is gone; its actions, scheduled callbacks and listeners
+// end with it.
+#pragma once
+
+#include "engine/Geometry.h"
+#include "engine/Input.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace eng {
+
+class Action;
+using ActionPtr = std::unique_ptr<Action>;
+
+inline constexpr int kNoTag = -1;
+
+// Scheduled callbacks receive the frame's elapsed time.
+using ScheduleFn = std::function<void(float)>;
+
+class Node {
+  public:
+    Node();
+    virtual ~Node();
+    Node(const Node&) = delete;
+    Node& operator=(const Node&) = delete;
+
+    static std::unique_ptr<Node> create();
+
+    // Type shown in state dumps: "Node", "Layer", "LayerColor", "Sprite",
+    // "Menu", "MenuItem", "ParticleSystem", "Scene".
+    virtual const char* typeName() const { return "Node"; }
+    // Picture file shown by this node (sprite texture, item normal image,
+    // particle file); empty when it has none.
+    virtual std::string pictureName() const { return {}; }
+
+    // --- hierarchy -------------------------------------------------------
+    // Adds child at z-order z and returns it. Siblings are kept in drawing
+    // order: by z, then by order of arrival.
+    template <class T> T* addChild(std::unique_ptr<T> child, int z = 0) {
+        T* raw = child.get();
+        adopt(std::unique_ptr<Node>(std::move(child)), z);
+        return raw;
+    }
+    template <class T> T* addChild(std::unique_ptr<T> child, int z, int tag) {
+        T* raw = addChild(std::move(child), z);
+        raw->setTag(tag);
+        return raw;
+    }
+    Node* parent() const { return parent_; }
+    const std::vector<std::unique_ptr<Node>>& children() const { return children_; }
+    std::size_t childCount() const { return children_.size(); }
+    // Constant time. With several children of one tag, the earliest one.
+    Node* getChildByTag(int tag) const;
+    Node* getChildByName(std::string_view name) const;
+    // Detaches this node; it is destroyed at the end of the running frame
+    // (at once when no frame is running).
+    void removeFromParent();
+    void removeChild(Node* child);
+    void removeAllChildren();
+    // The root of the tree this node is in.
+    Node* root();
+
+    // --- properties --------------------------------------------------------
+    Vec2 position() const { return position_; }
+    void setPosition(Vec2 p) { position_ = p; }
+    void setPosition(float x, float y) { position_ = {x, y}; }
+    float positionX() const { return position_.x; }
+    float positionY() const { return position_.y; }
+    void setPositionX(float x) { position_.x = x; }
+    void setPositionY(float y) { position_.y = y; }
+
+    Vec2 anchorPoint() const { return anchor_; }
+    void setAnchorPoint(Vec2 a) { anchor_ = a; }
+    Vec2 anchorPointInPoints() const { return {anchor_.x * size_.width, anchor_.y * size_.height}; }
+
+    Size contentSize() const { return size_; }
+    virtual void setContentSize(Size s) { size_ = s; }
+
+    float scaleX() const { return scaleX_; }
+    float scaleY() const { return scaleY_; }
+    // Only meaningful when both factors are equal; returns scale x.
+    float scale() const { return scaleX_; }
+    void setScale(float s) { scaleX_ = scaleY_ = s; }
+    void setScale(float sx, float sy) {
+        scaleX_ = sx;
+        scaleY_ = sy;
+    }
+    void setScaleX(float s) { scaleX_ = s; }
+    void setScaleY(float s) { scaleY_ = s; }
+
+    // Degrees, clockwise.
+    float rotation() const { return rotation_; }
+    void setRotation(float deg) { rotation_ = deg; }
+
+    // 0..255; values outside are clamped.
+    int opacity() const { return opacity_; }
+    void setOpacity(int o);
+    Color3B color() const { return color_; }
+    void setColor(Color3B c) { color_ = c; }
+
+    bool isVisible() const { return visible_; }
+    void setVisible(bool v) { visible_ = v; }
+    // This node and all its ancestors are visible.
+    bool isVisibleInTree() const;
+
+    int tag() const { return tag_; }
+    void setTag(int tag);
+    const std::string& name() const { return name_; }
+    void setName(std::string name) { name_ = std::move(name); }
+
+    int localZOrder() const { return z_; }
+    void setLocalZOrder(int z);
+
+    // Layers, scenes and menus place their origin at their position whatever
+    // their anchor; the anchor is then only the pivot of scale and rotation.
+    bool ignoresAnchorForPosition() const { return ignoreAnchor_; }
+    void setIgnoreAnchorForPosition(bool v) { ignoreAnchor_ = v; }
+
+    // --- space -------------------------------------------------------------
+    Transform nodeToParentTransform() const;
+    Transform parentToNodeTransform() const;
+    // "World" is the coordinate system of the tree's root (the scene).
+    Transform nodeToWorldTransform() const;
+    Transform worldToNodeTransform() const;
+    Vec2 convertToNodeSpace(Vec2 world) const;
+    Vec2 convertToWorldSpace(Vec2 local) const;
+    // The content rectangle (0, 0, w, h) through the node-to-parent
+    // transform, axis-aligned, in the parent's coordinates.
+    Rect boundingBox() const;
+    // The same box in world coordinates.
+    Rect worldBoundingBox() const;
+
+    // --- actions -----------------------------------------------------------
+    // Starts action on this node; it begins advancing with the next action
+    // phase. Returns the action, owned by the node.
+    Action* runAction(ActionPtr action);
+    void stopAllActions();
+    void stopAction(Action* action);
+    // Actions started and neither finished nor stopped.
+    std::size_t numberOfRunningActions() const;
+
+    // --- scheduler -----------------------------------------------------------
+    // Calls fn every interval seconds (0: every frame), first after interval.
+    // A name already scheduled on this node changes nothing.
+    void schedule(std::string name, ScheduleFn fn, double interval = 0.0);
+    // Calls fn once after delay seconds (0: next frame's callback phase).
+    void scheduleOnce(std::string name, ScheduleFn fn, double delay);
+    void unschedule(std::string_view name);
+    void unscheduleAll();
+    bool isScheduled(std::string_view name) const;
+    // Names of the callbacks scheduled on this node, in scheduling order.
+    std::vector<std::string> scheduledNames() const;
+
+    // --- input ---------------------------------------------------------------
+    // One single-touch listener per node, at scene-graph priority.
+    void setTouchListener(TouchListener listener);
+    void clearTouchListener();
+    const TouchListener* touchListener() const { return touch_.get(); }
+    // One keyboard listener per node (key released).
+    void setKeyListener(KeyListener listener);
+    void clearKeyListener();
+    const KeyListener* keyListener() const { return key_.get(); }
+
+    // --- lifecycle -----------------------------------------------------------
+    // True while the node belongs to the running scene.
+    bool isRunning() const { return running_; }
+    virtual void onEnter();
+    virtual void onExit();
+
+    // Engine internals (action phase); not for game code.
+    struct ActionSlot {
+        ActionPtr action;
+        std::uint64_t addedFrame = 0;
+        bool stopped = false;
+    };
+    void stepActions(double dt, std::uint64_t frame);
+    bool hasActions() const { return !actions_.empty(); }
+    const void* actionsData() const { return actions_.data(); }
+    // Position in the director's list of nodes with actions, or npos.
+    std::size_t actorIndex = static_cast<std::size_t>(-1);
+
+  private:
+    void adopt(std::unique_ptr<Node> child, int z);
+    std::unique_ptr<Node> detach(Node* child);
+    void sortChildren();
+    void reindexTag(int tag);
+
+    // Fields the action phase touches every frame come first, together, so a
+    // node costs one cache line there.
+    std::vector<ActionSlot> actions_;
+    bool running_ = false;
+    bool steppingActions_ = false;
+    bool hasSchedules_ = false;
+    bool visible_ = true;
+    Vec2 position_;
+    float scaleX_ = 1.0f;
+    float scaleY_ = 1.0f;
+    float rotation_ = 0.0f;
+    int opacity_ = 255;
+
+    Vec2 anchor_;
+    Size size_;
+    Color3B color_;
+    bool ignoreAnchor_ = false;
+    int tag_ = kNoTag;
+    int z_ = 0;
+
+    Node* parent_ = nullptr;
+    std::vector<std::unique_ptr<Node>> children_;
+    std::unordered_map<int, Node*> byTag_;
+    std::uint64_t arrival_ = 0;
+    std::uint64_t nextArrival_ = 0;
+    std::string name_;
+
+    std::unique_ptr<TouchListener> touch_;
+    std::unique_ptr<KeyListener> key_;
+};
+
+} // namespace eng

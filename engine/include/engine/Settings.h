@@ -1,0 +1,61 @@
+// The persistent key-value settings store: integer and boolean keys.
+//
+// Keys live in memory; reads never touch the disk. flush() writes the whole
+// store atomically (temporary file, fsync, rename, fsync of the folder), so a
+// crash at any moment leaves the old or the new content. A file that cannot
+// be read or parsed yields an empty store, is kept aside as PATH.corrupt and
+// gives one warning line. Thread-safe.
+//
+// File format, one key a line:  "int KEY VALUE" or "bool KEY true|false";
+// lines starting with '#' are comments.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace eng {
+
+class SettingsStore {
+  public:
+    using Value = std::variant<int, bool>;
+
+    static SettingsStore& get();
+
+    // Loads path (absent: empty store, created on the first flush).
+    void open(const std::filesystem::path& path);
+    // Drops every key and forgets the file (tests).
+    void close();
+    const std::filesystem::path& path() const { return path_; }
+
+    // Absent keys, or keys of the other type, read 0 / false.
+    int getInt(std::string_view key) const;
+    bool getBool(std::string_view key) const;
+    void setInt(std::string_view key, int value);
+    void setBool(std::string_view key, bool value);
+    // Returns false (and warns) when the file could not be written.
+    bool flush();
+
+    // Every key, sorted by name.
+    std::map<std::string, Value, std::less<>> snapshot() const;
+
+    // Parses the text format; nullopt-like failure through the bool.
+    static bool parse(std::string_view text, std::map<std::string, Value, std::less<>>& out,
+                      std::string& error);
+    static std::string serialize(const std::map<std::string, Value, std::less<>>& values);
+
+  private:
+    SettingsStore() = default;
+    mutable std::mutex mutex_;
+    std::filesystem::path path_;
+    std::map<std::string, Value, std::less<>> values_;
+};
+
+inline SettingsStore& settings() {
+    return SettingsStore::get();
+}
+
+} // namespace eng

@@ -1,0 +1,67 @@
+// Pictures and the asset search path.
+//
+// A picture's size comes from its PNG header when the file exists in the
+// search path, otherwise from the placeholder manifest "pictures.tsv" (file
+// name, width, height, colour, optional kind) found in the search path.
+#pragma once
+
+#include "engine/Geometry.h"
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace eng {
+
+struct Texture {
+    std::string file;
+    Size size;
+    // Full path of the real file, when one was found.
+    std::optional<std::filesystem::path> path;
+    // Placeholder look from the manifest (also set for real files listed there).
+    Color4B placeholderColor{200, 200, 200, 255};
+    std::string kind;   // e.g. "background", "character", "button"; may be empty
+    bool known = false; // false: neither a file nor in the manifest
+};
+
+namespace assets {
+
+// Folders searched in order. The project's own assets folder is appended by
+// the application set-up, last.
+void setSearchPaths(std::vector<std::filesystem::path> paths);
+void addSearchPath(std::filesystem::path path);
+const std::vector<std::filesystem::path>& searchPaths();
+// The first existing file of that name in the search path.
+std::optional<std::filesystem::path> fullPath(std::string_view file);
+// Width and height from a PNG file's header; nullopt when it is not a PNG.
+std::optional<Size> pngSize(const std::filesystem::path& path);
+// The project's own assets folder (compiled in).
+std::filesystem::path projectAssetsDir();
+
+} // namespace assets
+
+// Texture cache keyed by file name; entries live until clear().
+class TextureCache {
+  public:
+    static TextureCache& get();
+    // Never null. Unknown pictures get size 0 and one warning line.
+    const Texture* texture(std::string_view file);
+    void clear();
+
+  private:
+    void loadManifest();
+    bool manifestLoaded_ = false;
+    struct Entry {
+        Size size;
+        Color4B color;
+        std::string kind;
+    };
+    std::unordered_map<std::string, Entry> manifest_;
+    std::unordered_map<std::string, std::unique_ptr<Texture>> cache_;
+};
+
+} // namespace eng

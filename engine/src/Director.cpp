@@ -1,0 +1,212 @@
+#include "engine/Director.h"
+
+#include "engine/Renderer.h"
+#include "engine/Trace.h"
+
+#include <algorithm>
+
+namespace eng {
+
+Director& Director::get() {
+    static Director d;
+    return d;
+}
+
+// The scene goes first, while the scheduler and the dispatcher its nodes
+// unregister from still exist.
+Director::~Director() {
+    reset();
+}
+
+void Director::setDesignResolution(float width, float height, ResolutionPolicy) {
+    if (width > 0 && height > 0) {
+        design_ = {width, height};
+    }
+}
+
+Vec2 Director::viewToEngine(Vec2 v) const {
+    const Size frame = view_ ? view_->frameSize() : design_;
+    // Exact fit: x and y stretch independently; the view's y runs down.
+    const double x = static_cast<double>(v.x) * design_.width / frame.width;
+    const double y = (static_cast<double>(frame.height) - v.y) * design_.height / frame.height;
+    return {static_cast<float>(x), static_cast<float>(y)};
+}
+
+Vec2 Director::engineToView(Vec2 p) const {
+    const Size frame = view_ ? view_->frameSize() : design_;
+    const double x = static_cast<double>(p.x) * frame.width / design_.width;
+    const double y =
+        static_cast<double>(frame.height) - static_cast<double>(p.y) * frame.height / design_.height;
+    return {static_cast<float>(x), static_cast<float>(y)};
+}
+
+void Director::enterScene(std::unique_ptr<Scene> scene) {
+    if (running_) {
+        running_->onExit();
+        graveyard_.push_back(std::move(running_));
+    }
+    running_ = std::move(scene);
+    running_->onEnter();
+    const auto& kids = running_->children();
+    trace::emit("scene",
+                kids.empty() ? std::string_view(running_->name()) : std::string_view(kids.front()->name()));
+}
+
+void Director::runWithScene(std::unique_ptr<Scene> scene) {
+    if (!scene) {
+        return;
+    }
+    enterScene(std::move(scene));
+    if (!inFrame_) {
+        graveyard_.clear();
+    }
+}
+
+void Director::replaceScene(std::unique_ptr<Scene> scene) {
+    if (!scene) {
+        return;
+    }
+    if (pending_) {
+        // A later request in the same frame wins; the earlier scene never ran.
+        graveyard_.push_back(std::move(pending_));
+    }
+    pending_ = std::move(scene);
+}
+
+void Director::defer(std::unique_ptr<Node> node) {
+    if (inFrame_) {
+        graveyard_.push_back(std::move(node));
+    }
+    // Outside a frame nothing can be running on it: it goes at once.
+}
+
+void Director::addActor(Node* node) {
+    if (node->actorIndex == static_cast<std::size_t>(-1)) {
+        node->actorIndex = actors_.size();
+        actors_.push_back(node);
+    }
+}
+
+void Director::removeActor(Node* node) {
+    if (node->actorIndex != static_cast<std::size_t>(-1) && node->actorIndex < actors_.size() &&
+        actors_[node->actorIndex] == node) {
+        actors_[node->actorIndex] = nullptr;
+        actorsHaveGaps_ = true;
+    }
+    node->actorIndex = static_cast<std::size_t>(-1);
+}
+
+void Director::compactActors() {
+    std::size_t out = 0;
+    for (Node* n : actors_) {
+        if (n && n->hasActions()) {
+            n->actorIndex = out;
+            actors_[out++] = n;
+        } else if (n) {
+            n->actorIndex = static_cast<std::size_t>(-1);
+        }
+    }
+    actors_.resize(out);
+    actorsHaveGaps_ = false;
+}
+
+bool Director::stepFrame(double dt) {
+    if (!animating_) {
+        return false;
+    }
+    inFrame_ = true;
+    ++frames_;
+    time_ += dt;
+
+    events_.deliver(running_.get());
+
+    {
+        // Index loop: nodes that get their first action now join at the end
+        // and wait for the next frame (their actions carry this frame's stamp).
+        const std::size_t count = actors_.size();
+        for (std::size_t i = 0; i < count; ++i) {
+            // The walk is bound by memory latency on large fields (thousands
+            // of bubbles): fetch nodes and their action lists ahead.
+            if (i + 8 < count && actors_[i + 8]) {
+                __builtin_prefetch(actors_[i + 8]);
+            }
+            if (i + 4 < count && actors_[i + 4]) {
+                __builtin_prefetch(actors_[i + 4]->actionsData());
+            }
+            Node* n = actors_[i];
+            // Only nodes of the running scene act; a node taken out earlier in
+            // this phase stays alive until the frame ends, but no longer acts.
+            if (n && n->isRunning()) {
+                n->stepActions(dt, frames_);
+                if (!n->hasActions()) {
+                    actorsHaveGaps_ = true;
+                }
+            }
+        }
+        if (actorsHaveGaps_) {
+            compactActors();
+        }
+    }
+
+    scheduler_.tick(dt);
+
+    if (pending_) {
+        enterScene(std::move(pending_));
+    }
+
+    if (renderer_ && running_) {
+        renderer_->drawScene(*running_);
+    }
+
+    inFrame_ = false;
+    // Destroyed last, after everything that could still refer to them.
+    while (!graveyard_.empty()) {
+        auto dead = std::move(graveyard_);
+        graveyard_.clear();
+        dead.clear();
+    }
+    return true;
+}
+
+void Director::reset() {
+    inFrame_ = false;
+    pending_.reset();
+    if (running_) {
+        running_->onExit();
+        running_.reset();
+    }
+    graveyard_.clear();
+    scheduler_.clear();
+    events_.reset();
+    for (Node* n : actors_) {
+        if (n) {
+            n->actorIndex = static_cast<std::size_t>(-1);
+        }
+    }
+    actors_.clear();
+    actorsHaveGaps_ = false;
+    view_.reset();
+    design_ = {768.0f, 1024.0f};
+    interval_ = 1.0 / 60.0;
+    stats_ = false;
+    animating_ = true;
+    frames_ = 0;
+    time_ = 0.0;
+    renderer_ = nullptr;
+}
+
+int FrameClock::advance(double realSeconds, int maxSteps) {
+    pending_ += std::max(0.0, realSeconds);
+    int steps = 0;
+    while (pending_ >= interval_ - 1e-9 && steps < maxSteps) {
+        pending_ -= interval_;
+        ++steps;
+    }
+    if (steps == maxSteps && pending_ > interval_) {
+        // Far behind (a stall, a debugger): drop the backlog instead of racing.
+        pending_ = 0.0;
+    }
+    return steps;
+}
+
+} // namespace eng

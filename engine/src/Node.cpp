@@ -250,6 +250,10 @@ Action* Node::runAction(ActionPtr action) {
         return nullptr;
     }
     Action* raw = action.get();
+    if (actions_.capacity() == 0) {
+        // Most nodes run two or three actions at once: one allocation for them.
+        actions_.reserve(4);
+    }
     actions_.push_back(ActionSlot{std::move(action), director().frameCount(), false});
     director().addActor(this);
     return raw;

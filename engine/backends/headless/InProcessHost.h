@@ -1,0 +1,87 @@
+// A host that lives in the process, for the headless runner and the tests.
+//
+// It stands in for the platform host behind the JNI-shaped interface: every
+// class and every static method looked up is found unless its name has been
+// marked missing, float methods answer what they were given, and every call
+// is recorded in order. One environment serves every thread. Thread-safe.
+#pragma once
+
+#include "engine/Host.h"
+
+#include <map>
+#include <mutex>
+#include <set>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace eng::headless {
+
+class InProcessHost final : public host::HostVM, public host::HostEnv {
+  public:
+    struct Call {
+        std::string classPath;
+        std::string name;
+        std::string signature;
+        std::vector<host::Value> args;
+    };
+
+    InProcessHost() = default;
+    // Unsets itself as the engine's VM if it still is.
+    ~InProcessHost() override;
+    InProcessHost(const InProcessHost&) = delete;
+    InProcessHost& operator=(const InProcessHost&) = delete;
+
+    // What the float method NAME SIGNATURE answers, in any class (unset: 0).
+    void setAnswer(const std::string& name, const std::string& signature, float value);
+    // Looking up a method of this name (any class, any signature) fails.
+    void setMissing(const std::string& name);
+
+    std::vector<Call> calls() const;
+    int localRefsDeleted() const;
+    // Class references handed out by FindClass and not deleted yet.
+    int localRefsOutstanding() const;
+
+    // Calls host::callNative(name) on a thread of its own, as the platform
+    // host does, and waits for it; false when no native of that name exists.
+    bool deliverNativeOnThread(const std::string& name);
+
+    // HostVM
+    host::HostEnv* AttachCurrentThread() override { return this; }
+
+    // HostEnv
+    host::ClassRef FindClass(const char* classPath) override;
+    host::MethodId GetStaticMethodID(host::ClassRef cls, const char* name, const char* signature) override;
+    void CallStaticVoidMethod(host::ClassRef cls, host::MethodId method,
+                              std::span<const host::Value> args) override;
+    float CallStaticFloatMethod(host::ClassRef cls, host::MethodId method,
+                                std::span<const host::Value> args) override;
+    void DeleteLocalRef(host::ClassRef ref) override;
+
+  private:
+    struct ClassEntry {
+        std::string path;
+    };
+    struct Method {
+        std::string classPath;
+        std::string name;
+        std::string signature;
+    };
+
+    // Records the call and returns its method; null for an id not issued here.
+    const Method* record(host::MethodId method, std::span<const host::Value> args);
+
+    mutable std::mutex mutex_;
+    // Node-based containers: the addresses of their entries are the class
+    // references and method ids handed out.
+    std::map<std::string, ClassEntry> classes_;
+    std::map<std::tuple<std::string, std::string, std::string>, Method> methods_;
+    std::set<const Method*> issued_;
+    std::map<std::pair<std::string, std::string>, float> answers_;
+    std::set<std::string> missing_;
+    std::vector<Call> calls_;
+    int deleted_ = 0;
+    int outstanding_ = 0;
+};
+
+} // namespace eng::headless

@@ -1,0 +1,143 @@
+#include "engine/Host.h"
+#include "engine/capture_sinks.h"
+#include "headless/InProcessHost.h"
+
+#include <atomic>
+#include <gtest/gtest.h>
+#include <thread>
+
+namespace {
+
+using eng::headless::InProcessHost;
+using eng::host::StaticMethodInfo;
+
+constexpr const char* kClass = "org/example/app/AppActivity";
+
+class HostTest : public ::testing::Test {
+  protected:
+    void SetUp() override { eng::host::setVM(&host_); }
+    void TearDown() override { eng::host::setVM(nullptr); }
+
+    test::CapturedLog log_;
+    test::CapturedTrace trace_;
+    InProcessHost host_;
+};
+
+TEST_F(HostTest, FoundMethodIsCalledRecordedAndTraced) {
+    host_.setAnswer("getScaleLevel", "()F", 0.9f);
+
+    StaticMethodInfo info;
+    ASSERT_TRUE(eng::host::getStaticMethodInfo(info, kClass, "callRewardedVideo", "()V"));
+    ASSERT_NE(info.env, nullptr);
+    info.env->CallStaticVoidMethod(info.classID, info.methodID, {});
+    info.env->DeleteLocalRef(info.classID);
+
+    ASSERT_TRUE(eng::host::getStaticMethodInfo(info, kClass, "getScaleLevel", "()F"));
+    EXPECT_FLOAT_EQ(info.env->CallStaticFloatMethod(info.classID, info.methodID, {}), 0.9f);
+    info.env->DeleteLocalRef(info.classID);
+
+    ASSERT_TRUE(eng::host::getStaticMethodInfo(info, kClass, "Submit_Score", "(J)V"));
+    const eng::host::Value score{.j = 1234567890123LL};
+    info.env->CallStaticVoidMethod(info.classID, info.methodID, {&score, 1});
+    info.env->DeleteLocalRef(info.classID);
+
+    const auto calls = host_.calls();
+    ASSERT_EQ(calls.size(), 3u);
+    EXPECT_EQ(calls[0].classPath, kClass);
+    EXPECT_EQ(calls[0].name, "callRewardedVideo");
+    EXPECT_EQ(calls[0].signature, "()V");
+    EXPECT_TRUE(calls[0].args.empty());
+    EXPECT_EQ(calls[1].name, "getScaleLevel");
+    ASSERT_EQ(calls[2].args.size(), 1u);
+    EXPECT_EQ(calls[2].args[0].j, 1234567890123LL);
+
+    EXPECT_EQ(trace_.lines(), (std::vector<std::string>{"host callRewardedVideo ()V",
+                                                        "host getScaleLevel ()F", "host Submit_Score (J)V"}));
+    EXPECT_TRUE(log_.warnings().empty());
+    EXPECT_EQ(host_.localRefsDeleted(), 3);
+    EXPECT_EQ(host_.localRefsOutstanding(), 0);
+}
+
+TEST_F(HostTest, UnansweredFloatMethodAnswersZero) {
+    StaticMethodInfo info;
+    ASSERT_TRUE(eng::host::getStaticMethodInfo(info, kClass, "getScaleLevel", "()F"));
+    EXPECT_EQ(info.env->CallStaticFloatMethod(info.classID, info.methodID, {}), 0.0f);
+    info.env->DeleteLocalRef(info.classID);
+}
+
+TEST_F(HostTest, MissingMethodLeavesInfoEmptyReleasesClassWarnsAndTraces) {
+    host_.setMissing("getScaleLevel");
+    StaticMethodInfo info;
+    EXPECT_FALSE(eng::host::getStaticMethodInfo(info, kClass, "getScaleLevel", "()F"));
+    EXPECT_EQ(info.env, nullptr);
+    EXPECT_EQ(info.classID, nullptr);
+    EXPECT_EQ(info.methodID, nullptr);
+
+    EXPECT_EQ(host_.localRefsDeleted(), 1);
+    EXPECT_EQ(host_.localRefsOutstanding(), 0);
+    EXPECT_TRUE(host_.calls().empty());
+    EXPECT_EQ(trace_.lines(), (std::vector<std::string>{"host-missing getScaleLevel ()F"}));
+    const auto warnings = log_.warnings();
+    ASSERT_EQ(warnings.size(), 1u);
+    for (const char* part : {kClass, "getScaleLevel", "()F"}) {
+        EXPECT_NE(warnings[0].find(part), std::string::npos) << warnings[0];
+    }
+    EXPECT_TRUE(log_.debugs().empty()); // never on the game's debug channel
+}
+
+TEST_F(HostTest, NoVMCountsAsMissing) {
+    eng::host::setVM(nullptr);
+    StaticMethodInfo info;
+    EXPECT_FALSE(eng::host::getStaticMethodInfo(info, kClass, "showFullAd", "()V"));
+    EXPECT_EQ(info.env, nullptr);
+    EXPECT_EQ(trace_.lines(), (std::vector<std::string>{"host-missing showFullAd ()V"}));
+    EXPECT_EQ(log_.warnings().size(), 1u);
+}
+
+TEST_F(HostTest, DestroyedHostUnsetsItselfAsVM) {
+    {
+        InProcessHost other;
+        eng::host::setVM(&other);
+    }
+    EXPECT_EQ(eng::host::vm(), nullptr);
+}
+
+TEST_F(HostTest, NativeRunsOnTheHostsOwnThread) {
+    std::atomic<int> calls{0};
+    std::thread::id ranOn;
+    eng::host::registerNative("callCppMethod", [&] {
+        ranOn = std::this_thread::get_id();
+        ++calls;
+    });
+    EXPECT_TRUE(host_.deliverNativeOnThread("callCppMethod"));
+    EXPECT_EQ(calls, 1);
+    EXPECT_NE(ranOn, std::this_thread::get_id());
+
+    EXPECT_FALSE(host_.deliverNativeOnThread("noSuchNative"));
+    EXPECT_FALSE(eng::host::callNative("noSuchNative"));
+
+    eng::host::registerNative("callCppMethod", {}); // an empty function unregisters
+    EXPECT_FALSE(eng::host::callNative("callCppMethod"));
+    EXPECT_EQ(calls, 1);
+}
+
+// The host's own thread makes outgoing calls too while the main thread does.
+TEST_F(HostTest, CallsFromTwoThreadsAreAllRecorded) {
+    const auto callMany = [] {
+        for (int i = 0; i < 200; ++i) {
+            StaticMethodInfo info;
+            if (eng::host::getStaticMethodInfo(info, kClass, "moreGames", "()V")) {
+                info.env->CallStaticVoidMethod(info.classID, info.methodID, {});
+                info.env->DeleteLocalRef(info.classID);
+            }
+        }
+    };
+    std::thread other(callMany);
+    callMany();
+    other.join();
+    EXPECT_EQ(host_.calls().size(), 400u);
+    EXPECT_EQ(trace_.lines().size(), 400u);
+    EXPECT_EQ(host_.localRefsOutstanding(), 0);
+}
+
+} // namespace

@@ -1,0 +1,352 @@
+#include "engine/Settings.h"
+#include "engine/capture_sinks.h"
+
+#include <algorithm>
+#include <atomic>
+#include <climits>
+#include <csignal>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <iterator>
+#include <random>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+using eng::settings;
+
+namespace {
+
+std::string readBytes(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void writeBytes(const fs::path& p, std::string_view bytes) {
+    std::ofstream out(p, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+class SettingsTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::string templ = (fs::path(::testing::TempDir()) / "settings-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(templ.data()), nullptr);
+        dir_ = templ;
+        path_ = dir_ / "store.txt";
+        settings().close();
+    }
+    void TearDown() override {
+        settings().close();
+        fs::remove_all(dir_);
+    }
+    fs::path corrupt(const char* suffix = ".corrupt") const { return fs::path(path_.string() + suffix); }
+
+    fs::path dir_;
+    fs::path path_;
+    test::CapturedLog log_;
+};
+
+TEST_F(SettingsTest, ValuesSurviveFlushAndReopen) {
+    test::CapturedTrace trace;
+    settings().open(path_);
+    EXPECT_TRUE(settings().snapshot().empty());
+    EXPECT_FALSE(fs::exists(path_)); // created by the first flush only
+
+    settings().setInt("temp2", 1);
+    settings().setInt("low", INT_MIN);
+    settings().setInt("high", INT_MAX);
+    settings().setBool("makeuplens", false);
+    settings().setBool("neckless", true);
+    settings().setInt("swap", 7);
+    settings().setBool("swap", true); // a write replaces the key's type too
+    ASSERT_TRUE(settings().flush());
+
+    const std::string text = readBytes(path_);
+    EXPECT_NE(text.find("int temp2 1\n"), std::string::npos);
+    EXPECT_NE(text.find("int low -2147483648\n"), std::string::npos);
+    EXPECT_NE(text.find("bool makeuplens false\n"), std::string::npos);
+    EXPECT_NE(text.find("bool neckless true\n"), std::string::npos);
+    EXPECT_FALSE(fs::exists(path_.string() + ".tmp"));
+
+    const auto before = settings().snapshot();
+    settings().close();
+    EXPECT_EQ(settings().getInt("temp2"), 0);
+    settings().open(path_);
+    EXPECT_EQ(settings().snapshot(), before);
+    EXPECT_EQ(settings().getInt("high"), INT_MAX);
+    EXPECT_EQ(settings().getInt("low"), INT_MIN);
+    EXPECT_TRUE(settings().getBool("neckless"));
+    EXPECT_TRUE(settings().getBool("swap"));
+    EXPECT_EQ(settings().getInt("swap"), 0);          // other type reads as default
+    EXPECT_FALSE(settings().getBool("temp2"));        // likewise
+    EXPECT_EQ(settings().getInt("never-written"), 0); // absent
+
+    const std::vector<std::string> expected = {
+        "store temp2 1",       "store low -2147483648", "store high 2147483647", "store makeuplens false",
+        "store neckless true", "store swap 7",          "store swap true",       "store-flush",
+    };
+    EXPECT_EQ(trace.lines(), expected);
+    EXPECT_TRUE(log_.warnings().empty());
+}
+
+TEST_F(SettingsTest, AcceptsCommentsAndBlankLines) {
+    writeBytes(path_, "# written by hand\n\nint temp 1\n  bool  tail\ttrue \n#bool x false\n");
+    settings().open(path_);
+    const auto values = settings().snapshot();
+    ASSERT_EQ(values.size(), 2u);
+    EXPECT_EQ(settings().getInt("temp"), 1);
+    EXPECT_TRUE(settings().getBool("tail"));
+    EXPECT_TRUE(log_.warnings().empty());
+}
+
+TEST_F(SettingsTest, EmptyStoreWritesAFileThatLoads) {
+    settings().open(path_);
+    ASSERT_TRUE(settings().flush());
+    EXPECT_FALSE(readBytes(path_).empty());
+    settings().open(path_);
+    EXPECT_TRUE(settings().snapshot().empty());
+    EXPECT_FALSE(fs::exists(corrupt()));
+    EXPECT_TRUE(log_.warnings().empty());
+}
+
+TEST_F(SettingsTest, KeysWithBlanksOrControlsAreRefused) {
+    test::CapturedTrace trace;
+    settings().open(path_);
+    for (const std::string_view key :
+         {std::string_view(""), std::string_view("a b"), std::string_view("a\tb"), std::string_view("a\nb"),
+          std::string_view("a\0b", 3)}) {
+        settings().setInt(key, 1);
+        settings().setBool(key, true);
+    }
+    EXPECT_TRUE(settings().snapshot().empty());
+    EXPECT_TRUE(trace.lines().empty());
+    EXPECT_EQ(log_.warnings().size(), 10u);
+}
+
+TEST_F(SettingsTest, FlushWithoutAFileKeepsValuesAndReportsNotSaved) {
+    test::CapturedTrace trace;
+    settings().setInt("temp", 1);
+    EXPECT_FALSE(settings().flush());
+    EXPECT_EQ(settings().getInt("temp"), 1);
+    EXPECT_EQ(trace.lines(), (std::vector<std::string>{"store temp 1", "store-flush"}));
+    EXPECT_TRUE(log_.warnings().empty());
+}
+
+TEST_F(SettingsTest, FlushIntoAMissingFolderFailsWithOneWarning) {
+    settings().open(dir_ / "no-such-folder" / "store.txt");
+    settings().setInt("temp", 1);
+    EXPECT_FALSE(settings().flush());
+    EXPECT_EQ(log_.warnings().size(), 1u);
+    EXPECT_EQ(settings().getInt("temp"), 1);
+}
+
+TEST_F(SettingsTest, LeftoverTemporaryFileIsIgnoredAndReplaced) {
+    settings().open(path_);
+    settings().setInt("temp", 1);
+    ASSERT_TRUE(settings().flush());
+    settings().close();
+    writeBytes(path_.string() + ".tmp", "int te"); // a flush cut short by a crash
+    settings().open(path_);
+    EXPECT_EQ(settings().getInt("temp"), 1);
+    settings().setInt("temp2", 1);
+    ASSERT_TRUE(settings().flush());
+    settings().open(path_);
+    EXPECT_EQ(settings().getInt("temp2"), 1);
+    EXPECT_TRUE(log_.warnings().empty());
+}
+
+struct Damaged {
+    const char* name;
+    std::string bytes;
+};
+
+class DamagedFileTest : public SettingsTest, public ::testing::WithParamInterface<Damaged> {};
+
+TEST_P(DamagedFileTest, GivesEmptyStoreKeepsBytesAsideAndWarnsOnce) {
+    const std::string& bytes = GetParam().bytes;
+    writeBytes(path_, bytes);
+    settings().open(path_);
+    EXPECT_TRUE(settings().snapshot().empty());
+    EXPECT_FALSE(fs::exists(path_));
+    ASSERT_TRUE(fs::exists(corrupt()));
+    EXPECT_EQ(readBytes(corrupt()), bytes);
+    ASSERT_EQ(log_.warnings().size(), 1u);
+    EXPECT_NE(log_.warnings()[0].find(path_.string()), std::string::npos);
+
+    // The store goes on working and saves a fresh file.
+    settings().setInt("temp", 1);
+    ASSERT_TRUE(settings().flush());
+    settings().open(path_);
+    EXPECT_EQ(settings().getInt("temp"), 1);
+    EXPECT_EQ(log_.warnings().size(), 1u);
+}
+
+const std::string kGood = "int temp 1\n"; // a valid line before the damage: all of it is dropped
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DamagedFileTest,
+    ::testing::Values(Damaged{"empty", ""}, Damaged{"cut_inside_number", kGood + "int temp2 12"},
+                      Damaged{"cut_inside_key", kGood + "bool neck"},
+                      Damaged{"missing_value", kGood + "int temp2\n"},
+                      Damaged{"missing_key", kGood + "bool\n"},
+                      Damaged{"binary", kGood + std::string("\x7f"
+                                                            "ELF\x02\x01\x00\x00\xff\xfe\n",
+                                                            11)},
+                      Damaged{"bad_int", kGood + "int temp2 one\n"},
+                      Damaged{"int_overflow", kGood + "int temp2 99999999999\n"},
+                      Damaged{"int_trailing", kGood + "int temp2 12x\n"},
+                      Damaged{"bad_bool", kGood + "bool tail yes\n"},
+                      Damaged{"unknown_type", kGood + "float scale 0.5\n"},
+                      Damaged{"duplicate_key", kGood + "bool temp true\n"},
+                      Damaged{"key_with_blank", kGood + "bool makeup lens true\n"},
+                      Damaged{"carriage_return", kGood + "int temp2 1\r\n"}),
+    [](const ::testing::TestParamInfo<Damaged>& info) { return std::string(info.param.name); });
+
+TEST_F(SettingsTest, UnreadableFileIsKeptAsideToo) {
+    fs::create_directory(path_); // opens, but cannot be read as a file
+    settings().open(path_);
+    EXPECT_TRUE(settings().snapshot().empty());
+    EXPECT_TRUE(fs::is_directory(corrupt()));
+    EXPECT_EQ(log_.warnings().size(), 1u);
+}
+
+TEST_F(SettingsTest, EarlierDamagedCopyIsNotOverwritten) {
+    writeBytes(corrupt(), "first");
+    writeBytes(path_, "second");
+    settings().open(path_);
+    EXPECT_EQ(readBytes(corrupt()), "first");
+    EXPECT_EQ(readBytes(corrupt(".corrupt.1")), "second");
+    EXPECT_EQ(log_.warnings().size(), 1u);
+}
+
+TEST(SettingsFormat, SerializeAndParseAgree) {
+    const std::map<std::string, eng::SettingsStore::Value, std::less<>> values = {
+        {"a", 0}, {"b", -5}, {"c", true}, {"d", false}, {"e", INT_MAX}};
+    std::map<std::string, eng::SettingsStore::Value, std::less<>> back;
+    std::string error;
+    ASSERT_TRUE(eng::SettingsStore::parse(eng::SettingsStore::serialize(values), back, error)) << error;
+    EXPECT_EQ(back, values);
+    EXPECT_FALSE(eng::SettingsStore::parse("bool a maybe\n", back, error));
+    EXPECT_TRUE(back.empty());
+    EXPECT_NE(error.find("line 1"), std::string::npos);
+}
+
+// The rewarded-video callback writes and flushes on the host's thread while
+// the main loop reads every frame and writes now and then itself.
+TEST_F(SettingsTest, ConcurrentWritersAndReadersAgree) {
+    test::CapturedTrace trace;
+    settings().open(path_);
+    constexpr int kRounds = 200;
+    std::atomic<bool> done{false};
+    std::thread host([&] {
+        for (int i = 1; i <= kRounds; ++i) {
+            settings().setBool("unlock" + std::to_string(i % 16), i % 2 == 0);
+            settings().setInt("count", i);
+            settings().flush();
+        }
+        done = true;
+    });
+    int lastCount = 0;
+    int frame = 0;
+    while (!done) {
+        const int count = settings().getInt("count");
+        EXPECT_GE(count, lastCount);
+        lastCount = count;
+        (void)settings().getBool("unlock3");
+        (void)settings().snapshot();
+        if (++frame % 50 == 0) {
+            settings().setInt("frame", frame);
+            settings().flush();
+        }
+    }
+    host.join();
+    settings().flush();
+    const auto final = settings().snapshot();
+    EXPECT_EQ(settings().getInt("count"), kRounds);
+    settings().open(path_);
+    EXPECT_EQ(settings().snapshot(), final);
+
+    const auto lines = trace.lines();
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& l) { return l.starts_with("store count "); }),
+              kRounds);
+    EXPECT_EQ(lines.back(), "store-flush");
+    EXPECT_TRUE(log_.warnings().empty());
+}
+
+// State number n of the child's store: "n" = n and keys k0..k(min(n, K-1)),
+// all equal to n. Any mix of two states, or a cut file, breaks this.
+constexpr int kKeys = 300;
+
+[[noreturn]] void flushForever(const fs::path& path) {
+    settings().close();
+    settings().open(path);
+    for (int n = settings().getInt("n") + 1;; ++n) {
+        settings().setInt("n", n);
+        for (int j = 0; j <= std::min(n, kKeys - 1); ++j) {
+            settings().setInt("k" + std::to_string(j), n);
+        }
+        if (!settings().flush()) {
+            ::_exit(3);
+        }
+    }
+}
+
+::testing::AssertionResult
+isWholeState(const std::map<std::string, eng::SettingsStore::Value, std::less<>>& v) {
+    const auto n = v.find("n");
+    if (n == v.end() || !std::holds_alternative<int>(n->second)) {
+        return ::testing::AssertionFailure() << "no n among " << v.size() << " keys";
+    }
+    const int state = std::get<int>(n->second);
+    const int keys = std::min(state, kKeys - 1) + 1;
+    if (v.size() != static_cast<std::size_t>(keys) + 1) {
+        return ::testing::AssertionFailure() << "state " << state << " has " << v.size() << " keys";
+    }
+    for (int j = 0; j < keys; ++j) {
+        const auto k = v.find("k" + std::to_string(j));
+        if (k == v.end() || k->second != eng::SettingsStore::Value(state)) {
+            return ::testing::AssertionFailure() << "state " << state << ": k" << j << " wrong";
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
+TEST_F(SettingsTest, KilledWhileFlushingLeavesOldOrNewFile) {
+    std::mt19937 rng(2024);
+    std::uniform_int_distribution<int> delayMicros(0, 4000);
+    int lastState = 0;
+    for (int round = 0; round < 200; ++round) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            flushForever(path_);
+        }
+        ::usleep(static_cast<useconds_t>(delayMicros(rng)));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+            << "child ended by itself: " << status;
+
+        settings().open(path_);
+        const auto values = settings().snapshot();
+        if (fs::exists(path_)) {
+            ASSERT_TRUE(isWholeState(values)) << "round " << round;
+            const int state = settings().getInt("n");
+            ASSERT_GE(state, lastState) << "round " << round; // a finished flush is never undone
+            lastState = state;
+        } else {
+            ASSERT_TRUE(values.empty());
+            ASSERT_EQ(lastState, 0);
+        }
+        ASSERT_TRUE(log_.warnings().empty()) << log_.warnings()[0];
+        ASSERT_FALSE(fs::exists(corrupt()));
+        settings().close();
+    }
+    EXPECT_GT(lastState, 0) << "no flush ever finished";
+}
+
+} // namespace

@@ -10,6 +10,7 @@
 
 #include "engine/Geometry.h"
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -27,6 +28,12 @@ inline constexpr double kTimeTolerance = 1e-6;
 class Action {
   public:
     virtual ~Action() = default;
+
+    // Actions come from a pool of their own: the action phase walks them in
+    // the order they were made, and packed together that walk streams through
+    // memory instead of chasing scattered heap blocks.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p, std::size_t size) noexcept;
 
     // Advances by dt. Returns the part of dt left over when the action
     // finished during this step (>= 0), or a negative value while it runs.

@@ -1,0 +1,87 @@
+#include "engine/Action.h"
+
+#include <cstdlib>
+#include <mutex>
+#include <new>
+#include <vector>
+
+namespace eng {
+namespace {
+
+// Size classes of 16 bytes up to 256; larger actions use the global heap.
+constexpr std::size_t kGranule = 16;
+constexpr std::size_t kClasses = 16;
+constexpr std::size_t kChunk = 64 * 1024;
+
+struct FreeBlock {
+    FreeBlock* next;
+};
+
+class Pool {
+public:
+    void* allocate(std::size_t size) {
+        const std::size_t cls = (size + kGranule - 1) / kGranule;
+        std::lock_guard lock(mutex_);
+        if (FreeBlock* b = free_[cls]) {
+            free_[cls] = b->next;
+            return b;
+        }
+        const std::size_t bytes = cls * kGranule;
+        if (left_ < bytes) {
+            // Chunks live as long as the process: a pool never shrinks.
+            cursor_ = static_cast<char*>(std::malloc(kChunk));
+            if (!cursor_) {
+                throw std::bad_alloc();
+            }
+            chunks_.push_back(cursor_);
+            left_ = kChunk;
+        }
+        void* p = cursor_;
+        cursor_ += bytes;
+        left_ -= bytes;
+        return p;
+    }
+
+    void release(void* p, std::size_t size) noexcept {
+        const std::size_t cls = (size + kGranule - 1) / kGranule;
+        std::lock_guard lock(mutex_);
+        auto* b = static_cast<FreeBlock*>(p);
+        b->next = free_[cls];
+        free_[cls] = b;
+    }
+
+private:
+    std::mutex mutex_;
+    FreeBlock* free_[kClasses + 1] = {};
+    char* cursor_ = nullptr;
+    std::size_t left_ = 0;
+    std::vector<char*> chunks_;
+};
+
+Pool& pool() {
+    // Never destroyed: actions held by static objects may go after it would.
+    static Pool* p = new Pool;
+    return *p;
+}
+
+} // namespace
+
+void* Action::operator new(std::size_t size) {
+    if (size > kClasses * kGranule) {
+        return ::operator new(size);
+    }
+    return pool().allocate(size);
+}
+
+void Action::operator delete(void* p, std::size_t size) noexcept {
+    if (!p) {
+        return;
+    }
+    if (size > kClasses * kGranule) {
+        ::operator delete(p);
+        return;
+    }
+    pool().release(p, size);
+}
+
+} // namespace eng

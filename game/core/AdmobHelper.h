@@ -1,0 +1,65 @@
+// The bridge to the host activity: fire-and-forget calls of its static
+// methods, and the one callback the host makes into the game.
+#pragma once
+
+namespace game {
+
+// Slash-separated class path of the host activity; every call looks its
+// method up in this class.
+inline constexpr const char* AppActivityClassName = "org/glimmerfall/app/AppActivity";
+
+class AdmobHelper {
+  public:
+    AdmobHelper() = delete;
+
+    // Outcome of the last showAd / hideAd request.
+    static inline bool isAdShowing = true;
+
+    // Called by the screens.
+    static void hint_rewarded();
+    static void showVideo();
+    static void AppLovin_FullAd();
+    static void showAdFullScreen();
+    // Asks the host for its scale level and keeps the answer in scale_view.
+    static void getScale_View();
+    static void moreGames();
+    static void rateUs();
+    static void shareApp();
+    static void exitDialog();
+
+    // Offered to the host side, called by no screen.
+    static void showAd();
+    static void hideAd();
+    static void Prealod_fullad();
+    static void game_desc();
+    static void playphone_showLederBoard();
+    static void playphone_submitscore();
+    static void SHOW_CHARTBOOST_FULLSCREEN();
+    static void SHOW_SHARTBOOST_MOREAPP();
+    static void SHOW_SHARTBOOST_VIDEO_ADD();
+    static void SHOW_SHARTBOOST_REWARDED_VIDEO();
+    static void SHOW_ADCOLONY_REWARDED_VIDEO();
+    static void APPNEXT_VIDEO_AD();
+    static void LeaderBoard();
+    static void viewBoard();
+    static void shareTwitter();
+    static void ShareFb();
+    // The host's answer is not read: always false.
+    static bool isSignedIn();
+    static void signIn();
+    static void signOut();
+    static void submitScore(long score);
+    // The host methods take no argument; the values are not passed on.
+    static void unlockAchievement(const char* id);
+    static void incrementAchievement(const char* id, int steps);
+    static void showAchievements();
+    static void showLeaderboards();
+    static void showLeaderboard(const char* id);
+};
+
+// The host's native callback after a rewarded video was watched to the end:
+// writes true under the unlock key of every category whose video was
+// requested in this process. Runs on the host's thread.
+void callCppMethod();
+
+} // namespace game

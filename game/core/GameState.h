@@ -1,0 +1,87 @@
+// The process-wide game state: every variable the screens share, with the
+// value it takes at every process start. None of it is saved; what must
+// survive a restart lives in the settings store (keys below).
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <engine/Settings.h>
+#include <string_view>
+
+namespace game {
+
+class Setting_Playarea;
+
+namespace state {
+
+// Vertical share of the screen the game may use; the host's first answer
+// other than 1.0 stays for the rest of the process.
+extern float scale_view;
+// The hub's third tile: 1 locked (a tap opens the rate-us popup), 2 open.
+extern int get_rateus_item;
+// Items applied since the last full-screen advertisement.
+extern int FullScreen_ad;
+// The sound switch of this process (not persisted).
+extern bool is_music_on;
+// Language picked in this process, 0-based; the persistent choice is "set_language".
+extern int LanguageID;
+// The spa screen's own settings panel; stale once that screen is gone.
+extern ::game::Setting_Playarea* Setting_Playarea;
+
+// Each points at the settings store right before the write that goes through it.
+extern eng::SettingsStore* set_language;
+extern eng::SettingsStore* temp_lang;
+extern eng::SettingsStore* chack_lock;
+extern eng::SettingsStore* temp;
+
+// Video-requested flags: set to 1 on the main thread when the player asks for
+// a rewarded video, read by the reward callback on the host's thread. Atomic
+// so that the callback never reads a torn or stale value while a tap writes.
+extern std::atomic<int> get_free_lens_video;
+extern std::atomic<int> get_free_lash_video;
+extern std::atomic<int> get_free_shadow_video;
+extern std::atomic<int> get_free_eyebrow_video;
+extern std::atomic<int> get_free_makeuphair_video;
+extern std::atomic<int> get_free_lips_video;
+extern std::atomic<int> get_free_blush_video;
+extern std::atomic<int> get_free_makeupearing_video;
+extern std::atomic<int> get_free_makeupneckless_video;
+extern std::atomic<int> get_free_dress_video;
+extern std::atomic<int> get_free_hair_video;
+extern std::atomic<int> get_free_Braclate_video;
+extern std::atomic<int> get_free_earing_video;
+extern std::atomic<int> get_free_neckless_video;
+extern std::atomic<int> get_free_prop_video;
+extern std::atomic<int> get_free_tail_video;
+
+// One lockable item category: its flag (by name and by reference) and the
+// settings-store key that unlocks items 6 to 10 for good.
+struct UnlockEntry {
+    std::string_view flag_name;
+    std::atomic<int>* flag;
+    std::string_view unlock_key;
+};
+
+// In the order of the unlock reset at the first launch.
+extern const std::array<UnlockEntry, 16> kUnlockTable;
+// In the order in which the reward callback walks the flags (eyebrow before
+// shadow, prop before earring and necklace).
+extern const std::array<UnlockEntry, 16> kRewardOrder;
+
+// Puts every variable back to its process-start value (tests).
+void reset_process_state();
+
+} // namespace state
+
+// Settings-store keys.
+namespace keys {
+inline constexpr const char* kFirstRun = "temp2";
+inline constexpr const char* kUnlockReset = "temp";
+inline constexpr const char* kLanguage = "set_language";
+inline constexpr const char* kRateLevel = "chack_lock_level";
+} // namespace keys
+
+// Tag of the game's debug lines.
+inline constexpr const char* kLogTag = "glimmerfall";
+
+} // namespace game

@@ -1,0 +1,67 @@
+#include "core/Game_app.h"
+
+#include "core/GameState.h"
+#include "screens/Loading_Screen.h"
+
+#include <engine/Audio.h>
+#include <engine/Director.h>
+#include <engine/Settings.h>
+
+namespace game {
+
+void Game_app::initContextAttributes() {
+    eng::ContextAttributes attrs;
+    attrs.red = 8;
+    attrs.green = 8;
+    attrs.blue = 8;
+    attrs.alpha = 8;
+    attrs.depth = 24;
+    attrs.stencil = 8;
+    eng::Application::setContextAttributes(attrs);
+}
+
+bool Game_app::onLaunch() {
+    eng::Director& director = eng::director();
+    if (!director.view()) {
+        director.setView(eng::View::create("glimmerfall"));
+    }
+    director.setDisplayStats(false);
+    director.setAnimationInterval(1.0 / 60.0);
+    director.setDesignResolution(768.0f, 1024.0f, eng::ResolutionPolicy::ExactFit);
+
+    eng::audio().playBackgroundMusic("WavelinSound.mp3", true);
+    eng::audio().setBackgroundMusicVolume(0.5f);
+    eng::audio().setEffectsVolume(1.0f);
+
+    // Both markers compare with exactly 1: any other stored value counts as
+    // "not initialised yet" and is overwritten.
+    if (eng::settings().getInt(keys::kFirstRun) != 1) {
+        state::temp_lang = &eng::settings();
+        state::temp_lang->setInt(keys::kFirstRun, 1);
+        state::temp_lang->flush();
+    }
+    if (eng::settings().getInt(keys::kUnlockReset) != 1) {
+        state::temp = &eng::settings();
+        state::temp->setInt(keys::kUnlockReset, 1);
+        state::temp->flush();
+        for (const state::UnlockEntry& e : state::kUnlockTable) {
+            state::temp->setBool(e.unlock_key, false);
+            state::temp->flush();
+        }
+    }
+
+    director.runWithScene(Loading_Screen::createScene());
+    return true;
+}
+
+void Game_app::onEnterBackground() {
+    eng::director().stopAnimation();
+    eng::audio().pauseBackgroundMusic();
+}
+
+void Game_app::onEnterForeground() {
+    eng::director().startAnimation();
+    eng::audio().resumeBackgroundMusic();
+}
+
+} // namespace game

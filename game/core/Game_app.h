@@ -1,0 +1,21 @@
+// The application object: launch, background and foreground of the game.
+#pragma once
+
+#include <engine/Application.h>
+
+namespace game {
+
+class Game_app : public eng::Application {
+  public:
+    Game_app() = default;
+    ~Game_app() override = default;
+
+    void initContextAttributes() override;
+    // Configures the view, starts the music, writes the first-run defaults
+    // and runs the loading screen.
+    bool onLaunch() override;
+    void onEnterBackground() override;
+    void onEnterForeground() override;
+};
+
+} // namespace game

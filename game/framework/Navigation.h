@@ -1,0 +1,26 @@
+// Moving between screens: the running scene is replaced at once (no
+// transition) by a new scene made by the target's scene factory.
+#pragma once
+
+#include <engine/Director.h>
+
+namespace game {
+
+// Replaces the running scene with a new scene of screen T. A screen whose
+// creation fails yields no scene, and the running one stays.
+template <class T> void replace_scene() {
+    eng::director().replaceScene(T::createScene());
+}
+
+// A new main menu (Home_screen).
+void goto_main_menu();
+// A new activity hub (level_screen).
+void goto_level_screen();
+
+// The activities behind the hub's three tiles (spa_screen_playarea,
+// Makeup_screen_playarea, Dressup_playarea).
+void goto_spa_screen();
+void goto_makeup_screen();
+void goto_dressup_screen();
+
+} // namespace game

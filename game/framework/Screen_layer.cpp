@@ -1,0 +1,176 @@
+#include "framework/Screen_layer.h"
+
+#include "core/AdmobHelper.h"
+#include "core/GameState.h"
+#include "framework/Navigation.h"
+#include "framework/Settings_panel.h"
+
+#include <engine/Action.h>
+#include <engine/Log.h>
+
+namespace game {
+
+Screen_layer::Screen_layer(const ScreenTraits& traits) : traits_(traits) {
+    setName(traits.class_name);
+}
+
+Screen_layer::~Screen_layer() = default;
+
+bool Screen_layer::init() {
+    eng::Director& director = eng::director();
+    if (traits_.input_on_at_creation) {
+        director.events().setEnabled(true);
+    }
+    if (traits_.back_key == BackKey::AtCreation) {
+        enable_back_key();
+    }
+    if (traits_.top_anchor) {
+        setAnchorPoint({0.5f, 1.0f});
+    }
+    visible_size = director.visibleSize();
+    sx = visible_size.width / 768.0f;
+    sy = visible_size.height / 1024.0f;
+
+    if (!build()) {
+        return false;
+    }
+
+    if (traits_.banner.enabled) {
+        scheduleOnce(
+            "delay_5_second", [this](float dt) { delay_5_second(dt); }, traits_.banner.poll_delay);
+    }
+    after_timers();
+    if (traits_.touch_listener) {
+        register_touch_listener();
+    }
+    if (traits_.back_key == BackKey::AtCreation) {
+        enable_back_key();
+    } else if (traits_.back_key == BackKey::AfterOneSecond) {
+        scheduleOnce(
+            "set_keypad_enable", [this](float dt) { set_keypad_enable(dt); }, 1.0);
+    }
+    return true;
+}
+
+void Screen_layer::delay_5_second(float) {
+    schedule("getscale_method", [this](float dt) { getscale_method(dt); });
+}
+
+void Screen_layer::getscale_method(float) {
+    if (state::scale_view == 1.0f) {
+        AdmobHelper::getScale_View();
+        eng::log::debug(kLogTag, "continues call= %f", static_cast<double>(state::scale_view));
+        return;
+    }
+    unschedule("getscale_method");
+    eng::log::debug(kLogTag, "not zero call= %f", static_cast<double>(state::scale_view));
+    schedule("view_scale", [this](float dt) { view_scale(dt); });
+}
+
+void Screen_layer::view_scale(float) {
+    if (scaleY() != 1.0f) {
+        return;
+    }
+    runAction(eng::act::scaleTo(traits_.banner.shrink_duration, sx, sy * state::scale_view));
+    unschedule("view_scale");
+    eng::log::debug(kLogTag, "trevan_VIEW_SCALE= %f", static_cast<double>(state::scale_view));
+}
+
+void Screen_layer::set_touch_enable(float) {
+    eng::director().events().setEnabled(true);
+}
+
+void Screen_layer::set_keypad_enable(float) {
+    enable_back_key();
+}
+
+void Screen_layer::input_lockout(float seconds, const char* method) {
+    eng::director().events().setEnabled(false);
+    scheduleOnce(
+        method, [this](float dt) { set_touch_enable(dt); }, seconds);
+}
+
+eng::Vec2 Screen_layer::correct_touch_point(eng::Vec2 p) const {
+    if (p.y <= 1024.0f * sy && state::scale_view != 1.0f) {
+        p.y -= 40.0f * sy;
+    }
+    return p;
+}
+
+void Screen_layer::touch_began(eng::Vec2, const eng::Touch&) {}
+void Screen_layer::touch_moved(eng::Vec2, const eng::Touch&) {}
+void Screen_layer::touch_ended(eng::Vec2, const eng::Touch&) {}
+
+void Screen_layer::back_key_pressed() {
+    switch (traits_.back_target) {
+    case BackTarget::None:
+        break;
+    case BackTarget::ExitDialog:
+        AdmobHelper::exitDialog();
+        break;
+    case BackTarget::MainMenu:
+        goto_main_menu();
+        break;
+    case BackTarget::ActivityHub:
+        goto_level_screen();
+        break;
+    }
+}
+
+void Screen_layer::dump_fields(eng::Json&) const {}
+
+void Screen_layer::dump_state(eng::Json& screen) const {
+    dump_fields(screen);
+    eng::Json timers = eng::Json::array();
+    for (const std::string& name : scheduledNames()) {
+        timers.push(name);
+    }
+    screen["timers"] = std::move(timers);
+    if (settings_panel_) {
+        eng::Json panel = eng::Json::object();
+        panel["class"] = settings_panel_->name();
+        panel["is_open"] = settings_panel_->open_state();
+        screen["panel"] = std::move(panel);
+    }
+}
+
+void Screen_layer::enable_back_key() {
+    eng::KeyListener keys;
+    keys.released = [this](eng::KeyCode key) {
+        if (key != eng::KeyCode::Back) {
+            return;
+        }
+        eng::log::debug(kLogTag, "You pressed back button");
+        back_key_pressed();
+    };
+    setKeyListener(std::move(keys));
+}
+
+void Screen_layer::register_touch_listener() {
+    eng::TouchListener listener;
+    listener.swallow = false;
+    listener.began = [this](const eng::Touch& touch) {
+        eng::Vec2 p = touch.location();
+        if (traits_.touch_correction) {
+            p = correct_touch_point(p);
+        }
+        touch_began(p, touch);
+        return true;
+    };
+    listener.moved = [this](const eng::Touch& touch) { touch_moved(touch.location(), touch); };
+    listener.ended = [this](const eng::Touch& touch) {
+        const eng::Vec2 p = touch.location();
+        eng::log::debug(kLogTag, "x= %f  y = %f", static_cast<double>(p.x), static_cast<double>(p.y));
+        touch_ended(p, touch);
+    };
+    setTouchListener(std::move(listener));
+}
+
+eng::Json point_json(eng::Vec2 p) {
+    eng::Json a = eng::Json::array();
+    a.push(p.x);
+    a.push(p.y);
+    return a;
+}
+
+} // namespace game

@@ -1,0 +1,17 @@
+// The settings panel of the main menu: fans out upwards from the lower right
+// corner; its second button opens the host's rating page.
+#pragma once
+
+#include "framework/Settings_panel.h"
+
+namespace game {
+
+class Baby_setting_panel : public Screen<Baby_setting_panel, Settings_panel> {
+  public:
+    Baby_setting_panel();
+
+  protected:
+    void second_item_clicked(eng::MenuItem* item) override;
+};
+
+} // namespace game

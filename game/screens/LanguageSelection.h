@@ -1,0 +1,30 @@
+// The language popup over the main menu: eleven language buttons and a close
+// button. A choice is stored and rebuilds the main menu in that language.
+#pragma once
+
+#include "framework/Screen_layer.h"
+
+#include <array>
+#include <engine/Menu.h>
+#include <engine/Sprite.h>
+
+namespace game {
+
+class LanguageSelection : public Screen<LanguageSelection> {
+  public:
+    LanguageSelection() : Screen(screen_traits::LanguageSelection) {}
+
+    // The one handler of every item, told apart by tag.
+    void Button_TouchMethod(eng::MenuItem* sender);
+
+  protected:
+    bool build() override;
+
+  private:
+    eng::MenuItem* backdrop_item = nullptr;
+    eng::Sprite* popup_sprite = nullptr;
+    eng::MenuItem* close_item = nullptr;
+    std::array<eng::MenuItem*, 11> language_items{};
+};
+
+} // namespace game

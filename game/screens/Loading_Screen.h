@@ -1,0 +1,34 @@
+// The animated splash run as the first scene; after ten seconds it gives way
+// to the main menu, whatever the player does.
+#pragma once
+
+#include "framework/Screen_layer.h"
+
+#include <array>
+#include <engine/Sprite.h>
+
+namespace game {
+
+class Loading_Screen : public Screen<Loading_Screen> {
+  public:
+    Loading_Screen() : Screen(screen_traits::Loading_Screen) {}
+
+    // Ten seconds after creation: a new main menu.
+    void Replace_scene(float dt);
+
+  protected:
+    bool build() override;
+    void after_timers() override;
+
+  private:
+    eng::Sprite* background_sprite = nullptr;
+    std::array<eng::Sprite*, 3> clouds{};
+    std::array<eng::Sprite*, 3> trees{};
+    std::array<eng::Sprite*, 3> birds{};
+    eng::Sprite* title_sprite = nullptr;
+    eng::Sprite* loading_bar = nullptr;
+    eng::Sprite* boy_sprite = nullptr;
+    eng::Sprite* girl_sprite = nullptr;
+};
+
+} // namespace game

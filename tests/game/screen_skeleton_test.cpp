@@ -1,0 +1,161 @@
+// The screen skeleton: banner scaling, the touch-point correction, the back
+// key, the input lock-out and the factories.
+#include "game_fixture.h"
+
+#include <framework/Screen_layer.h>
+#include <screens/Home_screen.h>
+#include <screens/Loading_Screen.h>
+
+namespace {
+
+using SkeletonTest = gametest::GameTest;
+
+std::size_t scale_requests(const eng::headless::InProcessHost& host) {
+    std::size_t n = 0;
+    for (const auto& call : host.calls()) {
+        n += call.name == "getScaleLevel";
+    }
+    return n;
+}
+
+TEST_F(SkeletonTest, BannerScalingFollowsTheHostsAnswer) {
+    struct Case {
+        const char* name;
+        float answer;
+        bool missing;
+        float loading_scale;    // the loading screen's vertical scale at 7 s
+        std::size_t host_calls; // getScaleLevel calls up to 7 s
+    };
+    // Polling starts at 5 s and asks once a frame while the level is 1.0.
+    const Case cases[] = {
+        {"answers 0.9", 0.9f, false, 0.9f, 1},
+        {"answers 1.0", 1.0f, false, 1.0f, 120},
+        {"has no getScaleLevel", 0.5f, true, 1.0f, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        eng::headless::InProcessHost host;
+        host.setAnswer("getScaleLevel", "()F", c.answer);
+        if (c.missing) {
+            host.setMissing("getScaleLevel");
+        }
+        eng::host::setVM(&host);
+        launch();
+        seconds(7.0);
+        auto* loading = screen<game::Loading_Screen>();
+        ASSERT_NE(loading, nullptr);
+        EXPECT_FLOAT_EQ(loading->scaleY(), c.loading_scale);
+        EXPECT_EQ(loading->scaleX(), 1.0f);
+        EXPECT_EQ(scale_requests(host), c.host_calls);
+        // Shrunk about the top edge: the top stays where it was.
+        const eng::Vec2 top = loading->convertToWorldSpace({384.0f, 1024.0f});
+        EXPECT_NEAR(top.y, 1024.0f, 1e-3);
+
+        seconds(4.0);
+        auto* menu = screen<game::Home_screen>();
+        ASSERT_NE(menu, nullptr);
+        EXPECT_FLOAT_EQ(menu->scaleY(), c.loading_scale);
+        if (!c.missing && c.answer != 1.0f) {
+            // Later screens find the level set and never ask again.
+            EXPECT_EQ(scale_requests(host), c.host_calls);
+        }
+        eng::host::setVM(&host_);
+        TearDown();
+    }
+}
+
+TEST_F(SkeletonTest, PollAndShrinkWriteTheirLines) {
+    host_.setAnswer("getScaleLevel", "()F", 0.9f);
+    launch();
+    seconds(5.0);
+    EXPECT_EQ(log_count("continues call= 0.900000"), 0);
+    frames(1); // the first poll asks the host
+    EXPECT_TRUE(logged("Get Scale Height 0.900000"));
+    EXPECT_TRUE(logged("continues call= 0.900000"));
+    frames(1); // the next one stops polling
+    EXPECT_TRUE(logged("not zero call= 0.900000"));
+    auto* loading = screen<game::Loading_Screen>();
+    EXPECT_TRUE(loading->isScheduled("view_scale"));
+    EXPECT_FALSE(loading->isScheduled("getscale_method"));
+    frames(1);
+    EXPECT_TRUE(logged("trevan_VIEW_SCALE= 0.900000"));
+    EXPECT_FALSE(loading->isScheduled("view_scale"));
+}
+
+TEST_F(SkeletonTest, TouchPointIsLoweredWhileTheScreenIsShrunk) {
+    // The play button's box reaches up to y = 260; a tap at 290 hits it only
+    // when it is lowered by 40.
+    for (const float level : {1.0f, 0.9f}) {
+        SCOPED_TRACE(level);
+        SetUp();
+        game::state::scale_view = level;
+        run_screen<game::Home_screen>();
+        seconds(1.0);
+        tap({384.0f, 290.0f});
+        frames(1);
+        EXPECT_EQ(traced("effect play_btn.mp3"), level != 1.0f);
+        TearDown();
+    }
+}
+
+TEST_F(SkeletonTest, MenuIgnoresTheBackKeyDuringItsFirstSecond) {
+    run_screen<game::Home_screen>();
+    frames(59);
+    back();
+    frames(1);
+    EXPECT_FALSE(logged("You pressed back button"));
+    EXPECT_FALSE(traced("host extiDialog ()V"));
+    back();
+    frames(1);
+    EXPECT_TRUE(logged("You pressed back button"));
+    EXPECT_TRUE(traced("host extiDialog ()V"));
+}
+
+TEST_F(SkeletonTest, LockOutSilencesTheBackKeyUntilSetTouchEnable) {
+    auto* menu = run_screen<game::Home_screen>();
+    seconds(1.5);
+    tap(*find(*menu, "video_button"));
+    frames(1);
+    EXPECT_TRUE(traced("host displayVideoAds ()V"));
+    EXPECT_FALSE(eng::director().events().isEnabled());
+    EXPECT_TRUE(menu->isScheduled("set_touch_enable"));
+    back();
+    seconds(0.5);
+    EXPECT_FALSE(traced("host extiDialog ()V"));
+    seconds(0.3);
+    EXPECT_TRUE(eng::director().events().isEnabled());
+    back();
+    frames(1);
+    EXPECT_TRUE(traced("host extiDialog ()V"));
+}
+
+// A screen whose build fails.
+class Broken_screen : public game::Screen<Broken_screen> {
+  public:
+    Broken_screen() : Screen(game::screen_traits::Home_screen) {}
+
+  protected:
+    bool build() override { return false; }
+};
+
+TEST_F(SkeletonTest, FailedCreationYieldsNoScreenAndNoScene) {
+    EXPECT_EQ(Broken_screen::create(), nullptr);
+    EXPECT_EQ(Broken_screen::createScene(), nullptr);
+    auto* menu = run_screen<game::Home_screen>();
+    eng::director().replaceScene(Broken_screen::createScene());
+    frames(1);
+    EXPECT_EQ(screen<game::Home_screen>(), menu);
+}
+
+TEST_F(SkeletonTest, DumpListsTimersAndThePanel) {
+    auto* menu = run_screen<game::Home_screen>();
+    eng::Json dump = eng::Json::object();
+    menu->dump_state(dump);
+    EXPECT_EQ(dump["timers"].dump(-1),
+              R"(["moreapps", "Sound_method", "delay_5_second", "set_keypad_enable"])");
+    EXPECT_EQ(dump["panel"].dump(-1), R"({"class": "Baby_setting_panel", "is_open": 0})");
+    EXPECT_EQ(menu->name(), "Home_screen");
+}
+
+} // namespace

@@ -1,0 +1,185 @@
+// glimmerfall-sim: plays the game without a window, from a script, and
+// writes what the game does as a trace.
+#include "sim/Options.h"
+#include "sim/Script.h"
+#include "sim/ScriptRunner.h"
+#include "sim/TraceWriter.h"
+
+#include <core/Startup.h>
+#include <cstdio>
+#include <cstdlib>
+#include <engine/Application.h>
+#include <engine/Director.h>
+#include <engine/Host.h>
+#include <engine/Random.h>
+#include <engine/Settings.h>
+#include <engine/Texture.h>
+#include <filesystem>
+#include <headless/InProcessHost.h>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kExitFailure = 1;
+constexpr int kExitUsage = 2;
+
+// A private folder under the system's temporary folder, removed with
+// everything in it when the run ends.
+class TempDir {
+  public:
+    TempDir() {
+        const fs::path base = fs::temp_directory_path();
+        std::random_device rd;
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            const fs::path p = base / ("glimmerfall-sim-" + std::to_string(rd()));
+            std::error_code ec;
+            if (fs::create_directory(p, ec)) {
+                fs::permissions(p, fs::perms::owner_all, fs::perm_options::replace, ec);
+                path_ = p;
+                return;
+            }
+        }
+        throw std::runtime_error("cannot make a temporary folder in " + base.string());
+    }
+    ~TempDir() {
+        std::error_code ec;
+        fs::remove_all(path_, ec);
+    }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const fs::path& path() const { return path_; }
+
+  private:
+    fs::path path_;
+};
+
+// Ends the scene while everything its nodes may touch still exists, after
+// the trace is closed (the teardown is not part of the run), also when the
+// run fails half-way.
+struct EngineTeardown {
+    EngineTeardown() = default;
+    EngineTeardown(const EngineTeardown&) = delete;
+    EngineTeardown& operator=(const EngineTeardown&) = delete;
+    ~EngineTeardown() {
+        eng::director().reset();
+        eng::host::setVM(nullptr);
+    }
+};
+
+struct FileCloser {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
+
+// The store file exists from the start of a run, also when the game never
+// flushes; created before the trace is installed so it leaves no trace line.
+void openStore(const fs::path& path) {
+    std::error_code ec;
+    const bool existed = fs::exists(path, ec);
+    eng::settings().open(path);
+    if (!existed && !eng::settings().flush()) {
+        throw std::runtime_error("cannot create the store " + path.string());
+    }
+}
+
+int play(const sim::Options& opts, const sim::Script& script) {
+    std::optional<TempDir> tempStore;
+    fs::path storePath;
+    if (opts.store) {
+        storePath = *opts.store;
+    } else {
+        tempStore.emplace();
+        storePath = tempStore->path() / "settings.store";
+    }
+    openStore(storePath);
+
+    std::unique_ptr<std::FILE, FileCloser> traceFile;
+    std::FILE* traceOut = stdout;
+    if (opts.trace) {
+        traceFile.reset(std::fopen(opts.trace->c_str(), "w"));
+        if (!traceFile) {
+            throw std::runtime_error("cannot write the trace " + opts.trace->string());
+        }
+        traceOut = traceFile.get();
+    }
+    sim::TraceWriter trace(traceOut);
+
+    eng::headless::InProcessHost host;
+    host.setAnswer("getScaleLevel", "()F", opts.hostScale);
+    for (const std::string& name : opts.hostMissing) {
+        host.setMissing(name);
+    }
+
+    {
+        EngineTeardown teardown;
+        sim::TraceInstallation installed(trace);
+        eng::seedRandom(opts.seed);
+        eng::Application::setLanguageCode(opts.lang);
+        std::vector<fs::path> searchPaths;
+        if (opts.assets) {
+            searchPaths.push_back(*opts.assets);
+        }
+        searchPaths.push_back(eng::assets::projectAssetsDir());
+        eng::assets::setSearchPaths(std::move(searchPaths));
+        eng::host::setVM(&host);
+
+        game::start_up();
+        eng::Application* app = eng::Application::instance();
+        if (!app) {
+            throw std::runtime_error("the game created no application object");
+        }
+        app->initContextAttributes();
+        // Script time 0 is the moment the launch hook has run: its events
+        // carry 0.000.
+        trace.setFrame(0);
+        app->onLaunch();
+
+        sim::RunnerHooks hooks;
+        hooks.reward = [&host] {
+            if (!host.deliverNativeOnThread("callCppMethod")) {
+                throw sim::RunError("reward: the game registered no callCppMethod");
+            }
+        };
+        sim::ScriptRunner runner(std::move(hooks), &trace);
+        runner.run(script);
+    }
+    if (!trace.flush()) {
+        throw std::runtime_error("cannot write the trace");
+    }
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    sim::Options opts;
+    sim::Script script;
+    try {
+        opts = sim::parseOptions(std::vector<std::string>(argv + 1, argv + argc));
+        if (opts.help) {
+            std::fputs(sim::usageText().c_str(), stdout);
+            return 0;
+        }
+        script = sim::ScriptParser().parseFile(opts.script);
+    } catch (const sim::UsageError& e) {
+        std::fprintf(stderr, "glimmerfall-sim: %s\n(glimmerfall-sim --help shows the usage)\n", e.what());
+        return kExitUsage;
+    } catch (const sim::ScriptError& e) {
+        std::fprintf(stderr, "glimmerfall-sim: %s\n", e.what());
+        return kExitUsage;
+    }
+
+    try {
+        return play(opts, script);
+    } catch (const std::exception& e) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "glimmerfall-sim: %s\n", e.what());
+        return kExitFailure;
+    }
+}

@@ -1,0 +1,245 @@
+#include "sim/Script.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+namespace sim {
+namespace {
+
+std::string where(const std::string& file, int line) {
+    return line > 0 ? file + ":" + std::to_string(line) : file;
+}
+
+bool isSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v';
+}
+
+std::string_view trim(std::string_view s) {
+    while (!s.empty() && isSpace(s.front())) {
+        s.remove_prefix(1);
+    }
+    while (!s.empty() && isSpace(s.back())) {
+        s.remove_suffix(1);
+    }
+    return s;
+}
+
+// Splits off the first word; returns it and leaves the rest in s.
+std::string_view nextWord(std::string_view& s) {
+    s = trim(s);
+    std::size_t end = 0;
+    while (end < s.size() && !isSpace(s[end])) {
+        ++end;
+    }
+    std::string_view word = s.substr(0, end);
+    s.remove_prefix(end);
+    return word;
+}
+
+const char* argName(Arg a) {
+    switch (a) {
+    case Arg::Number:
+        return "a number";
+    case Arg::Seconds:
+        return "seconds (a number >= 0)";
+    case Arg::Count:
+        return "a whole number >= 0";
+    case Arg::Path:
+        return "a path";
+    }
+    return "an argument";
+}
+
+std::string usage(const std::string& name, const std::vector<Arg>& args) {
+    std::string u = name;
+    for (Arg a : args) {
+        switch (a) {
+        case Arg::Number:
+            u += " X";
+            break;
+        case Arg::Seconds:
+            u += " S";
+            break;
+        case Arg::Count:
+            u += " N";
+            break;
+        case Arg::Path:
+            u += " PATH";
+            break;
+        }
+    }
+    return u;
+}
+
+} // namespace
+
+ScriptError::ScriptError(std::string file, int line, const std::string& message)
+    : std::runtime_error(where(file, line) + ": " + message), file_(std::move(file)), line_(line) {}
+
+bool parseDecimal(std::string_view t, double& out) {
+    std::size_t i = 0;
+    if (i < t.size() && (t[i] == '-' || t[i] == '+')) {
+        ++i;
+    }
+    std::size_t digits = 0;
+    bool point = false;
+    for (; i < t.size(); ++i) {
+        if (std::isdigit(static_cast<unsigned char>(t[i]))) {
+            ++digits;
+        } else if (t[i] == '.' && !point) {
+            point = true;
+        } else {
+            return false;
+        }
+    }
+    if (digits == 0) {
+        return false;
+    }
+    // The text is a plain decimal by now, so strtod reads exactly it.
+    const std::string s(t);
+    out = std::strtod(s.c_str(), nullptr);
+    return std::isfinite(out);
+}
+
+ScriptParser::ScriptParser() {
+    using enum Arg;
+    const std::vector<Arg> point{Number, Number};
+    const std::vector<Arg> line{Number, Number, Number, Number, Count};
+    specs_ = {
+        {"wait", Op::Wait, {Seconds}},
+        {"frames", Op::Frames, {Count}},
+        {"down", Op::Down, point},
+        {"move", Op::Move, point},
+        {"up", Op::Up, point},
+        {"tap", Op::Tap, point},
+        {"drag", Op::Drag, line},
+        {"glide", Op::Glide, line},
+        {"back", Op::Back, {}},
+        {"reward", Op::Reward, {}},
+        {"background", Op::Background, {}},
+        {"foreground", Op::Foreground, {}},
+        {"dump", Op::Dump, {Path}},
+    };
+}
+
+void ScriptParser::addCommand(std::string name, std::vector<Arg> args) {
+    auto it = std::find_if(specs_.begin(), specs_.end(), [&](const Spec& s) { return s.name == name; });
+    if (it != specs_.end()) {
+        if (it->op != Op::Custom) {
+            throw std::invalid_argument("cannot redefine the built-in command " + name);
+        }
+        it->args = std::move(args);
+        return;
+    }
+    // A path swallows the rest of the line, so it can only come last.
+    for (std::size_t i = 0; i + 1 < args.size(); ++i) {
+        if (args[i] == Arg::Path) {
+            throw std::invalid_argument("a PATH argument must be the last one of " + name);
+        }
+    }
+    specs_.push_back({std::move(name), Op::Custom, std::move(args)});
+}
+
+Script ScriptParser::parse(std::string_view text, std::string_view file) const {
+    std::istringstream in{std::string(text)};
+    return parse(in, file);
+}
+
+Script ScriptParser::parse(std::istream& in, std::string_view fileName) const {
+    Script script;
+    script.file = std::string(fileName);
+    std::string raw;
+    int lineNo = 0;
+    while (std::getline(in, raw)) {
+        ++lineNo;
+        auto fail = [&](const std::string& msg) { throw ScriptError(script.file, lineNo, msg); };
+        std::string_view rest = raw;
+        if (auto hash = rest.find('#'); hash != std::string_view::npos) {
+            rest = rest.substr(0, hash);
+        }
+        rest = trim(rest);
+        if (rest.empty()) {
+            continue;
+        }
+        if (rest.find('\0') != std::string_view::npos) {
+            fail("a NUL character in the line");
+        }
+        const std::string name(nextWord(rest));
+        auto spec = std::find_if(specs_.begin(), specs_.end(), [&](const Spec& s) { return s.name == name; });
+        if (spec == specs_.end()) {
+            fail("unknown command '" + name + "'");
+        }
+        Command cmd;
+        cmd.op = spec->op;
+        cmd.name = name;
+        cmd.file = script.file;
+        cmd.line = lineNo;
+        const std::string form = usage(spec->name, spec->args);
+        for (std::size_t i = 0; i < spec->args.size(); ++i) {
+            const Arg kind = spec->args[i];
+            if (kind == Arg::Path) {
+                const std::string_view path = trim(rest);
+                if (path.empty()) {
+                    fail("'" + name + "' needs a path: " + form);
+                }
+                cmd.path = std::string(path);
+                rest = {};
+                continue;
+            }
+            const std::string_view word = nextWord(rest);
+            if (word.empty()) {
+                fail("'" + name + "' needs " + std::to_string(spec->args.size()) + " argument(s): " + form);
+            }
+            double v = 0;
+            if (!parseDecimal(word, v)) {
+                fail("argument " + std::to_string(i + 1) + " of '" + name + "' must be " + argName(kind) +
+                     ", not '" + std::string(word) + "'");
+            }
+            if (kind == Arg::Seconds || kind == Arg::Count) {
+                if (v < 0) {
+                    fail("argument " + std::to_string(i + 1) + " of '" + name + "' must be " + argName(kind));
+                }
+                if (kind == Arg::Count && v != std::floor(v)) {
+                    fail("argument " + std::to_string(i + 1) + " of '" + name + "' must be " + argName(kind));
+                }
+                const double frames = kind == Arg::Seconds ? std::round(v * 60.0) : v;
+                if (frames > static_cast<double>(kMaxFramesPerCommand)) {
+                    fail("'" + name + "' asks for more than " + std::to_string(kMaxFramesPerCommand) +
+                         " frames");
+                }
+                cmd.frames = static_cast<std::uint64_t>(frames);
+            }
+            cmd.args.push_back(v);
+        }
+        if (!trim(rest).empty()) {
+            fail("too many arguments for '" + name + "': " + form);
+        }
+        script.commands.push_back(std::move(cmd));
+    }
+    if (in.bad()) {
+        throw ScriptError(script.file, 0, "cannot read the script");
+    }
+    return script;
+}
+
+Script ScriptParser::parseFile(const std::string& path) const {
+    if (path == "-") {
+        return parse(std::cin, "<stdin>");
+    }
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        throw ScriptError(path, 0, "is a folder, not a script");
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        throw ScriptError(path, 0, "cannot open the script");
+    }
+    return parse(in, path);
+}
+
+} // namespace sim

@@ -1,0 +1,169 @@
+#include "sim/ScriptRunner.h"
+
+#include "sim/StateDump.h"
+#include "sim/TraceWriter.h"
+
+#include <engine/Application.h>
+#include <engine/Director.h>
+
+namespace sim {
+
+ScriptRunner::ScriptRunner(RunnerHooks hooks, TraceWriter* trace) : hooks_(std::move(hooks)), trace_(trace) {
+    if (!hooks_.stepFrame) {
+        hooks_.stepFrame = [] { return eng::director().stepFrame(kFrameSeconds); };
+    }
+}
+
+void ScriptRunner::run(const Script& script) {
+    for (const Command& cmd : script.commands) {
+        execute(cmd);
+    }
+    finish();
+}
+
+void ScriptRunner::frame() {
+    auto& director = eng::director();
+    if (trace_) {
+        trace_->setFrame(director.frameCount() + 1);
+    }
+    const bool ran = hooks_.stepFrame();
+    if (trace_) {
+        // Events between frames carry the time of the last frame that ran.
+        trace_->setFrame(director.frameCount());
+        trace_->flush();
+    }
+    if (ran) {
+        inputPending_ = false;
+    }
+}
+
+void ScriptRunner::runFrames(std::uint64_t n) {
+    for (std::uint64_t i = 0; i < n; ++i) {
+        frame();
+    }
+}
+
+void ScriptRunner::finish() {
+    if (inputPending_) {
+        frame();
+    }
+}
+
+void ScriptRunner::down(eng::Vec2 p) {
+    auto& events = eng::director().events();
+    if (down_) {
+        // One touch at a time: the old one ends where it last was.
+        events.queueTouchEnded(eng::director().engineToView(last_));
+    }
+    events.queueTouchBegan(eng::director().engineToView(p));
+    down_ = true;
+    last_ = p;
+    inputPending_ = true;
+}
+
+void ScriptRunner::move(eng::Vec2 p) {
+    eng::director().events().queueTouchMoved(eng::director().engineToView(p));
+    last_ = p;
+    inputPending_ = true;
+}
+
+void ScriptRunner::up(eng::Vec2 p) {
+    eng::director().events().queueTouchEnded(eng::director().engineToView(p));
+    down_ = false;
+    last_ = p;
+    inputPending_ = true;
+}
+
+void ScriptRunner::line(const Command& cmd, bool withTouch) {
+    const eng::Vec2 from{static_cast<float>(cmd.args[0]), static_cast<float>(cmd.args[1])};
+    const eng::Vec2 to{static_cast<float>(cmd.args[2]), static_cast<float>(cmd.args[3])};
+    const std::uint64_t n = cmd.frames;
+    if (withTouch) {
+        down(from);
+    }
+    for (std::uint64_t i = 1; i <= n; ++i) {
+        // The last point is the goal itself, not a sum of rounded steps.
+        const double t = static_cast<double>(i) / static_cast<double>(n);
+        const eng::Vec2 p = i == n ? to
+                                   : eng::Vec2{static_cast<float>(from.x + (to.x - from.x) * t),
+                                               static_cast<float>(from.y + (to.y - from.y) * t)};
+        move(p);
+        frame();
+    }
+    if (withTouch) {
+        up(to);
+    }
+}
+
+void ScriptRunner::execute(const Command& cmd) {
+    auto point = [&] { return eng::Vec2{static_cast<float>(cmd.args[0]), static_cast<float>(cmd.args[1])}; };
+    auto fail = [&](const std::string& msg) {
+        throw RunError(cmd.file + ":" + std::to_string(cmd.line) + ": " + cmd.name + ": " + msg);
+    };
+    switch (cmd.op) {
+    case Op::Wait:
+    case Op::Frames:
+        runFrames(cmd.frames);
+        break;
+    case Op::Down:
+        down(point());
+        break;
+    case Op::Move:
+        move(point());
+        break;
+    case Op::Up:
+        up(point());
+        break;
+    case Op::Tap:
+        down(point());
+        up(point());
+        break;
+    case Op::Drag:
+        line(cmd, true);
+        break;
+    case Op::Glide:
+        line(cmd, false);
+        break;
+    case Op::Back:
+        eng::director().events().queueKeyReleased(eng::KeyCode::Back);
+        inputPending_ = true;
+        break;
+    case Op::Reward:
+        if (!hooks_.reward) {
+            fail("no host to report the video");
+        }
+        hooks_.reward();
+        break;
+    case Op::Background:
+    case Op::Foreground: {
+        eng::Application* app = eng::Application::instance();
+        if (!app) {
+            fail("no application is running");
+        }
+        if (cmd.op == Op::Background) {
+            app->onEnterBackground();
+        } else {
+            app->onEnterForeground();
+        }
+        break;
+    }
+    case Op::Dump:
+        try {
+            writeDump(cmd.path);
+        } catch (const std::exception& e) {
+            fail(e.what());
+        }
+        break;
+    case Op::Custom:
+        if (!hooks_.custom) {
+            fail("no handler for this command");
+        }
+        hooks_.custom(cmd);
+        break;
+    }
+    if (trace_) {
+        trace_->flush();
+    }
+}
+
+} // namespace sim

@@ -1,0 +1,473 @@
+// The headless runner end to end: the built glimmerfall-sim binary run on
+// scripts written to a temporary folder, its trace and dumps read back.
+#include "mini_json.h"
+
+#include <algorithm>
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string readFile(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void writeFile(const fs::path& p, const std::string& text) {
+    std::ofstream(p, std::ios::binary) << text;
+}
+
+std::string quote(const std::string& s) {
+    std::string q = "'";
+    for (char c : s) {
+        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    }
+    return q + "'";
+}
+
+std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string l; std::getline(in, l);) {
+        out.push_back(l);
+    }
+    return out;
+}
+
+// A trace line without its time.
+std::string afterTime(const std::string& line) {
+    return line.substr(line.find(' ') + 1);
+}
+
+struct SimRun {
+    int status = -1;
+    std::string out;
+    std::string err;
+
+    // Trace lines (standard output unless --trace was given) of one kind.
+    std::vector<std::string> kind(const std::string& k) const {
+        std::vector<std::string> found;
+        for (const std::string& l : lines(out)) {
+            const auto sp = l.find(' ');
+            if (sp != std::string::npos && l.compare(sp + 1, k.size(), k) == 0 &&
+                (l.size() == sp + 1 + k.size() || l[sp + 1 + k.size()] == ' ')) {
+                found.push_back(l);
+            }
+        }
+        return found;
+    }
+    bool has(const std::string& line) const {
+        const auto all = lines(out);
+        return std::find(all.begin(), all.end(), line) != all.end();
+    }
+};
+
+class RunnerTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        static std::atomic<int> counter{0};
+        dir_ = fs::temp_directory_path() /
+               ("gf-runner-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override {
+        if (!HasFailure()) {
+            fs::remove_all(dir_);
+        }
+    }
+
+    static fs::path binary() { return fs::path(GF_TEST_BIN_DIR) / "glimmerfall-sim"; }
+
+    // Runs the runner in the test folder. stdinText, when given, is its
+    // standard input.
+    SimRun run(const std::vector<std::string>& args, const std::string* stdinText = nullptr) {
+        std::string cmd = "cd " + quote(dir_.string()) + " && " + quote(binary().string());
+        for (const std::string& a : args) {
+            cmd += " " + quote(a);
+        }
+        if (stdinText) {
+            writeFile(dir_ / "stdin.txt", *stdinText);
+            cmd += " < stdin.txt";
+        } else {
+            cmd += " < /dev/null";
+        }
+        cmd += " > run.out 2> run.err";
+        const int raw = std::system(cmd.c_str());
+        SimRun r;
+        r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        r.out = readFile(dir_ / "run.out");
+        r.err = readFile(dir_ / "run.err");
+        return r;
+    }
+
+    // Writes script.txt and runs it.
+    SimRun script(const std::string& text, std::vector<std::string> args = {}) {
+        writeFile(dir_ / "script.txt", text);
+        args.push_back("script.txt");
+        return run(args);
+    }
+
+    minijson::Value dump(const std::string& name) { return minijson::parse(readFile(dir_ / name)); }
+
+    // The dump must outlive the pointer: a node points into its arrays.
+    static const minijson::Value* node(const minijson::Value& d, const std::string& path) {
+        for (const minijson::Value& n : d["nodes"].arr()) {
+            if (n["path"].str() == path) {
+                return &n;
+            }
+        }
+        return nullptr;
+    }
+
+    static const minijson::Value* node(minijson::Value&&, const std::string&) = delete;
+
+    fs::path dir_;
+};
+
+// ---- the contract itself ----------------------------------------------------
+
+TEST_F(RunnerTest, HelpPrintsUsage) {
+    const SimRun r = run({"--help"});
+    EXPECT_EQ(r.status, 0);
+    for (const char* opt : {"SCRIPT", "--store", "--seed", "--lang", "--host-scale", "--host-missing",
+                            "--trace", "--assets", "--help"}) {
+        EXPECT_NE(r.out.find(opt), std::string::npos) << opt;
+    }
+}
+
+TEST_F(RunnerTest, BadCommandLineExitsTwoAndRunsNothing) {
+    writeFile(dir_ / "ok.txt", "wait 1\ndump d.json\n");
+    const std::vector<std::vector<std::string>> cases = {
+        {},
+        {"--trace", "t.txt"},
+        {"--trace", "t.txt", "--bogus", "ok.txt"},
+        {"--trace", "t.txt", "--seed", "abc", "ok.txt"},
+        {"--trace", "t.txt", "--lang", "english", "ok.txt"},
+        {"--trace", "t.txt", "--host-scale", "x", "ok.txt"},
+        {"--trace", "t.txt", "ok.txt", "other.txt"},
+        {"--trace", "t.txt", "missing-script.txt"},
+        {"--trace", "t.txt", "ok.txt", "--store"},
+    };
+    for (const auto& args : cases) {
+        const SimRun r = run(args);
+        EXPECT_EQ(r.status, 2) << (args.empty() ? "(none)" : args.back());
+        EXPECT_FALSE(r.err.empty());
+        EXPECT_TRUE(r.out.empty()) << r.out;
+        EXPECT_FALSE(fs::exists(dir_ / "t.txt"));
+        EXPECT_FALSE(fs::exists(dir_ / "d.json"));
+    }
+    EXPECT_NE(run({"missing-script.txt"}).err.find("missing-script.txt"), std::string::npos);
+}
+
+TEST_F(RunnerTest, BadScriptLineExitsTwoNamingFileAndLine) {
+    const char* bad[] = {"tap 10", "bogus 3", "wait soon", "frames -1", "drag 1 2 3 4"};
+    for (const char* line : bad) {
+        const SimRun r = script(std::string("wait 1\ndump d.json\n") + line + "\nwait 1\n",
+                                {"--trace", "t.txt", "--store", "s.store"});
+        EXPECT_EQ(r.status, 2) << line;
+        EXPECT_NE(r.err.find("script.txt:3:"), std::string::npos) << line << ": " << r.err;
+        // Nothing ran: no trace, no dump, no store.
+        EXPECT_FALSE(fs::exists(dir_ / "t.txt")) << line;
+        EXPECT_FALSE(fs::exists(dir_ / "d.json")) << line;
+        EXPECT_FALSE(fs::exists(dir_ / "s.store")) << line;
+    }
+}
+
+TEST_F(RunnerTest, OtherFailuresExitOne) {
+    const SimRun r = script("wait 0.1\ndump no-such-folder/d.json\nwait 1\n");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("script.txt:2"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("no-such-folder/d.json"), std::string::npos) << r.err;
+    // What ran before the failure is in the trace.
+    EXPECT_FALSE(r.kind("scene").empty());
+}
+
+TEST_F(RunnerTest, TraceLinesHaveTimeKindDetail) {
+    const SimRun r = script("wait 1\ntap 384 512\nwait 0.5\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::regex form(R"(^(\d+\.\d{3}) ([a-z]+(-[a-z]+)*)( .+)?$)");
+    double last = 0.0;
+    const auto all = lines(r.out);
+    ASSERT_FALSE(all.empty());
+    for (const std::string& l : all) {
+        std::smatch m;
+        ASSERT_TRUE(std::regex_match(l, m, form)) << l;
+        const double t = std::stod(m[1]);
+        EXPECT_GE(t, last) << l;
+        last = t;
+    }
+    // The launch hook's events carry 0.000; the first scene is the loading screen.
+    EXPECT_EQ(r.kind("scene").front(), "0.000 scene Loading_Screen");
+    // The touch lands in frame 61, so its ended handler logs at 1.017.
+    bool touchEnded = false;
+    for (const std::string& l : r.kind("log")) {
+        touchEnded = touchEnded || l.rfind("1.017 log x= 384.000000  y = 512.000000", 0) == 0;
+    }
+    EXPECT_TRUE(touchEnded) << r.out;
+}
+
+TEST_F(RunnerTest, TraceGoesToTheTraceFile) {
+    const SimRun r = script("wait 0.1\n", {"--trace", "t.txt"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(r.out.empty());
+    EXPECT_NE(readFile(dir_ / "t.txt").find("0.000 scene Loading_Screen\n"), std::string::npos);
+}
+
+TEST_F(RunnerTest, DumpHasEveryField) {
+    const SimRun r = script("wait 1\ndump d.json\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string text = readFile(dir_ / "d.json");
+    EXPECT_NE(text.find("\"time\": 1.000,"), std::string::npos) << text.substr(0, 80);
+    const minijson::Value d = minijson::parse(text);
+    std::vector<std::string> keys;
+    for (const auto& [k, _] : d.obj()) {
+        keys.push_back(k);
+    }
+    EXPECT_EQ(keys, (std::vector<std::string>{"time", "frame", "scene", "input_enabled", "state", "store",
+                                              "audio", "screen", "nodes"}));
+    EXPECT_EQ(d["frame"].num(), 60);
+    EXPECT_EQ(d["scene"].str(), "Loading_Screen");
+    EXPECT_TRUE(d["input_enabled"].b());
+    for (const char* k : {"scale_view", "get_rateus_item", "FullScreen_ad", "is_music_on", "LanguageID",
+                          "isAdShowing", "get_free_lens_video", "get_free_tail_video"}) {
+        EXPECT_TRUE(d["state"].has(k)) << k;
+    }
+    EXPECT_EQ(d["store"]["temp2"].num(), 1);
+    EXPECT_FALSE(d["store"]["makeuplens"].b());
+    const minijson::Value& audio = d["audio"];
+    EXPECT_EQ(audio["music"].str(), "WavelinSound.mp3");
+    EXPECT_TRUE(audio["music_loop"].b());
+    EXPECT_FALSE(audio["music_paused"].b());
+    EXPECT_DOUBLE_EQ(audio["music_volume"].num(), 0.5);
+    EXPECT_DOUBLE_EQ(audio["effects_volume"].num(), 1.0);
+    EXPECT_TRUE(audio["looping_effects"].isArray());
+    EXPECT_TRUE(d["screen"].isObject());
+
+    const auto& nodes = d["nodes"].arr();
+    ASSERT_FALSE(nodes.empty());
+    EXPECT_EQ(nodes[0]["path"].str(), "Loading_Screen");
+    const std::vector<std::string> fields{"path",   "name",    "type",    "picture",   "x",       "y",
+                                          "anchor", "scale_x", "scale_y", "rotation",  "opacity", "visible",
+                                          "z",      "tag",     "box",     "world_box", "actions"};
+    for (const minijson::Value& n : nodes) {
+        std::vector<std::string> got;
+        for (const auto& [k, _] : n.obj()) {
+            got.push_back(k);
+        }
+        ASSERT_EQ(got, fields) << n["path"].str();
+        EXPECT_EQ(n["path"].str().rfind("Loading_Screen", 0), 0u);
+        EXPECT_EQ(n["box"].arr().size(), 4u);
+    }
+    const minijson::Value* bg = node(d, "Loading_Screen/background_sprite");
+    ASSERT_NE(bg, nullptr);
+    EXPECT_EQ((*bg)["type"].str(), "Sprite");
+    EXPECT_EQ((*bg)["picture"].str(), "Loading_Background.png");
+}
+
+TEST_F(RunnerTest, ScriptFromStandardInput) {
+    const std::string text = "frames 3\ndump d.json\n";
+    const SimRun r = run({"-"}, &text);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(dump("d.json")["frame"].num(), 3);
+
+    const std::string bad = "frames 3\nnonsense\n";
+    const SimRun b = run({"-"}, &bad);
+    EXPECT_EQ(b.status, 2);
+    EXPECT_NE(b.err.find(":2:"), std::string::npos) << b.err;
+}
+
+TEST_F(RunnerTest, BackgroundStopsTheClock) {
+    const SimRun r = script("wait 1\nbackground\nwait 20\nforeground\nframes 1\ndump d.json\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(r.has("1.000 music-pause"));
+    EXPECT_TRUE(r.has("1.000 music-resume"));
+    // No frame ran in the background: the loading screen's ten seconds are
+    // still running.
+    const minijson::Value d = dump("d.json");
+    EXPECT_EQ(d["frame"].num(), 61);
+    EXPECT_EQ(d["scene"].str(), "Loading_Screen");
+}
+
+TEST_F(RunnerTest, RewardRunsTheHostCallbackBetweenFrames) {
+    const SimRun r = script("wait 0.5\nreward\nframes 1\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    // It has returned before the next command: its line carries the time of
+    // the last frame run.
+    EXPECT_TRUE(r.has("0.500 log get_free_item_video callRewardedVideo")) << r.out;
+}
+
+TEST_F(RunnerTest, AssetsFolderIsSearchedFirst) {
+    // A picture header alone decides the size of the loading background.
+    fs::create_directories(dir_ / "extra");
+    const unsigned char png[24] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13,
+                                   'I',  'H', 'D', 'R', 0,    0,    0,    64,   0, 0, 0, 32};
+    writeFile(dir_ / "extra" / "Loading_Background.png",
+              std::string(reinterpret_cast<const char*>(png), sizeof png));
+    const SimRun r = script("frames 1\ndump d.json\n", {"--assets", "extra"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const minijson::Value d = dump("d.json");
+    const minijson::Value* bg = node(d, "Loading_Screen/background_sprite");
+    ASSERT_NE(bg, nullptr);
+    EXPECT_EQ((*bg)["box"][2].num(), 64);
+    EXPECT_EQ((*bg)["box"][3].num(), 32);
+}
+
+// ---- the launch flows through the runner ------------------------------------
+
+const char* const kUnlockKeys[] = {"makeuplens",     "makeuplash", "makeupshadow", "makeupeyebrow",
+                                   "makeuphair",     "makeuplips", "makeupblush",  "makeupearing",
+                                   "makeupneckless", "dress",      "hair",         "braclate",
+                                   "earing",         "neckless",   "prop",         "tail"};
+
+TEST_F(RunnerTest, FirstLaunchWritesDefaultsOnceSecondLaunchWritesNothing) {
+    const SimRun first = script("wait 0.1\n", {"--store", "s.store"});
+    ASSERT_EQ(first.status, 0) << first.err;
+    std::vector<std::string> expected{"0.000 store temp2 1", "0.000 store temp 1"};
+    for (const char* k : kUnlockKeys) {
+        expected.push_back(std::string("0.000 store ") + k + " false");
+    }
+    EXPECT_EQ(first.kind("store"), expected);
+    EXPECT_EQ(first.kind("store-flush").size(), 18u);
+    EXPECT_TRUE(first.has("0.000 music WavelinSound.mp3 loop"));
+    EXPECT_TRUE(first.has("0.000 volume music 0.50"));
+    EXPECT_TRUE(first.has("0.000 volume effects 1.00"));
+    ASSERT_TRUE(fs::exists(dir_ / "s.store"));
+
+    const SimRun second = script("wait 0.1\ndump d.json\n", {"--store", "s.store"});
+    ASSERT_EQ(second.status, 0) << second.err;
+    EXPECT_TRUE(second.kind("store").empty()) << second.out;
+    const minijson::Value d = dump("d.json");
+    EXPECT_EQ(d["store"]["temp2"].num(), 1);
+    EXPECT_EQ(d["store"]["temp"].num(), 1);
+    for (const char* k : kUnlockKeys) {
+        EXPECT_FALSE(d["store"][k].b()) << k;
+    }
+
+    // Without --store every run is a fresh installation.
+    EXPECT_EQ(script("wait 0.1\n").kind("store").size(), 18u);
+}
+
+TEST_F(RunnerTest, LanguageChoiceIsKeptByTheNextProcess) {
+    // Menu at 10 s; the language button has grown by 10.5 s; the popup's
+    // buttons show after 1 s. Tag 1 (second button) is language 2.
+    const SimRun r = script("wait 10.5\ntap 700 100\nwait 1.2\ntap 380 740\nframes 2\ndump d.json\n",
+                            {"--store", "s.store"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(afterTime(r.kind("store").back()), "store set_language 2");
+    EXPECT_EQ(dump("d.json")["store"]["set_language"].num(), 2);
+
+    const SimRun next = script("wait 10.2\ndump d.json\n", {"--store", "s.store", "--lang", "de"});
+    ASSERT_EQ(next.status, 0) << next.err;
+    const minijson::Value d = dump("d.json");
+    EXPECT_EQ(d["scene"].str(), "Home_screen");
+    const minijson::Value* title = node(d, "Home_screen/title_sprite");
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ((*title)["picture"].str(), "Language_title_2.png");
+}
+
+TEST_F(RunnerTest, BannerScalingFollowsTheHost) {
+    struct Case {
+        std::vector<std::string> args;
+        double scale;
+        const char* hostLine;
+    };
+    const Case cases[] = {
+        {{"--host-scale", "0.9"}, 0.9, "host getScaleLevel ()F"},
+        {{"--host-scale", "1.0"}, 1.0, "host getScaleLevel ()F"},
+        {{"--host-missing", "getScaleLevel"}, 1.0, "host-missing getScaleLevel ()F"},
+    };
+    for (const Case& c : cases) {
+        const SimRun r = script("wait 11\ndump d.json\n", c.args);
+        ASSERT_EQ(r.status, 0) << r.err;
+        const minijson::Value d = dump("d.json");
+        EXPECT_NEAR(d["state"]["scale_view"].num(), c.scale, 1e-6) << c.args[1];
+        EXPECT_EQ(d["scene"].str(), "Home_screen");
+        EXPECT_NEAR(d["nodes"][0]["scale_y"].num(), c.scale, 1e-6) << c.args[1];
+        EXPECT_NEAR(d["nodes"][0]["scale_x"].num(), 1.0, 1e-6) << c.args[1];
+        bool asked = false;
+        for (const std::string& l : lines(r.out)) {
+            asked = asked || l.find(c.hostLine) != std::string::npos;
+        }
+        EXPECT_TRUE(asked) << c.hostLine;
+    }
+}
+
+TEST_F(RunnerTest, MenuIgnoresTheBackKeyInItsFirstSecond) {
+    const SimRun r = script("wait 10.2\nback\nframes 1\ndump early.json\nwait 1\nback\nframes 1\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(dump("early.json")["scene"].str(), "Home_screen");
+    const auto exits = r.kind("host");
+    const long asked = std::count_if(exits.begin(), exits.end(), [](const std::string& l) {
+        return l.find("extiDialog ()V") != std::string::npos;
+    });
+    EXPECT_EQ(asked, 1) << r.out;
+    const auto logs = r.kind("log");
+    EXPECT_EQ(std::count_if(logs.begin(), logs.end(),
+                            [](const std::string& l) {
+                                return l.find("You pressed back button") != std::string::npos;
+                            }),
+              1);
+}
+
+TEST_F(RunnerTest, DownWhileDownEndsTheOldTouchOnTheMenuItem) {
+    // The second down first ends the touch on the settings button, which
+    // then opens the panel as a tap would.
+    const SimRun r = script("wait 10.5\ndown 700 230\ndown 100 900\nup 100 900\nframes 1\ndump d.json\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(r.has("10.517 effect tap_sound.mp3")) << r.out;
+    EXPECT_EQ(dump("d.json")["screen"]["panel"]["is_open"].num(), 1);
+}
+
+TEST_F(RunnerTest, SettingsPanelSwitchesSound) {
+    // The main menu's panel sits at (700, 230) and fans upwards: the sound
+    // button (third) ends 240 units above.
+    const SimRun r = script("wait 10.5\ntap 700 230\nwait 1.5\ntap 700 470\nframes 1\ndump off.json\n"
+                            "wait 1.1\ntap 700 470\nframes 1\ndump on.json\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const minijson::Value off = dump("off.json");
+    EXPECT_FALSE(off["state"]["is_music_on"].b());
+    EXPECT_DOUBLE_EQ(off["audio"]["music_volume"].num(), 0.0);
+    EXPECT_DOUBLE_EQ(off["audio"]["effects_volume"].num(), 0.0);
+    EXPECT_FALSE(off["audio"]["music_paused"].b());
+    const minijson::Value on = dump("on.json");
+    EXPECT_TRUE(on["state"]["is_music_on"].b());
+    EXPECT_DOUBLE_EQ(on["audio"]["music_volume"].num(), 0.5);
+    EXPECT_DOUBLE_EQ(on["audio"]["effects_volume"].num(), 1.0);
+    EXPECT_FALSE(r.kind("volume").empty());
+    EXPECT_EQ(afterTime(r.kind("volume").back()), "volume music 0.50");
+}
+
+// ---- the shared example scenarios --------------------------------------------
+
+TEST_F(RunnerTest, ExampleScenariosRunToTheirEnd) {
+    for (const char* name : {"first-launch.txt", "dressup-necklace-unlock.txt"}) {
+        const fs::path src = fs::path(GF_SOURCE_DIR) / "tests" / "scenarios" / name;
+        const SimRun r = run({src.string()});
+        EXPECT_EQ(r.status, 0) << name << ": " << r.err;
+    }
+    EXPECT_EQ(dump("loading.json")["scene"].str(), "Loading_Screen");
+    EXPECT_EQ(dump("menu.json")["scene"].str(), "Home_screen");
+    EXPECT_TRUE(dump("after-reward.json")["store"]["neckless"].b());
+    const minijson::Value worn = dump("worn.json");
+    EXPECT_EQ(worn["scene"].str(), "Dressup_playarea");
+    bool wearing = false;
+    for (const minijson::Value& n : worn["nodes"].arr()) {
+        wearing = wearing || (n["picture"].isString() && n["picture"].str() == "DressupNecklace 7_Use.png");
+    }
+    EXPECT_TRUE(wearing);
+}
+
+} // namespace

@@ -1,0 +1,339 @@
+// The runner's own parts in process: script parsing, the command line, the
+// trace format, how commands become input frames, and the node listing.
+#include "sim/Options.h"
+#include "sim/Script.h"
+#include "sim/ScriptRunner.h"
+#include "sim/StateDump.h"
+#include "sim/TraceWriter.h"
+
+#include <cstdio>
+#include <engine/Director.h>
+#include <engine/Layer.h>
+#include <engine/Sprite.h>
+#include <engine/Trace.h>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+using sim::Op;
+
+// ---- script -------------------------------------------------------------
+
+TEST(SimScript, ParsesEveryCommand) {
+    const sim::Script s = sim::ScriptParser().parse("# comment\n"
+                                                    "\n"
+                                                    "wait 10.7   # trailing comment\n"
+                                                    "frames 3\n"
+                                                    "down 1 2\n"
+                                                    "move -3.5 .5\n"
+                                                    "up 5 6\n"
+                                                    "tap 374.239828 280.268951\n"
+                                                    "drag 1 2 3 4 5\n"
+                                                    "glide 1 2 3 4 0\n"
+                                                    "back\n"
+                                                    "reward\n"
+                                                    "background\n"
+                                                    "\tforeground\r\n"
+                                                    "dump out dir/state.json\n",
+                                                    "s.txt");
+    const std::vector<Op> ops{Op::Wait,       Op::Frames,     Op::Down,  Op::Move, Op::Up,
+                              Op::Tap,        Op::Drag,       Op::Glide, Op::Back, Op::Reward,
+                              Op::Background, Op::Foreground, Op::Dump};
+    ASSERT_EQ(s.commands.size(), ops.size());
+    for (std::size_t i = 0; i < ops.size(); ++i) {
+        EXPECT_EQ(s.commands[i].op, ops[i]) << i;
+    }
+    EXPECT_EQ(s.commands[0].frames, 642u); // round(10.7 * 60)
+    EXPECT_EQ(s.commands[0].line, 3);
+    EXPECT_EQ(s.commands[1].frames, 3u);
+    EXPECT_EQ(s.commands[3].args, (std::vector<double>{-3.5, 0.5}));
+    EXPECT_DOUBLE_EQ(s.commands[5].args[0], 374.239828);
+    EXPECT_EQ(s.commands[6].frames, 5u);
+    EXPECT_EQ(s.commands[6].args.size(), 5u);
+    EXPECT_EQ(s.commands[12].path, "out dir/state.json");
+}
+
+TEST(SimScript, BadLinesNameFileAndLine) {
+    struct Case {
+        const char* line;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"jump 1 2", "unknown command 'jump'"},
+        {"tap 1", "needs 2 argument(s)"},
+        {"tap 1 2 3", "too many arguments"},
+        {"tap x 2", "must be a number"},
+        {"tap 1e3 2", "must be a number"},
+        {"tap nan 2", "must be a number"},
+        {"tap 0x10 2", "must be a number"},
+        {"wait -1", "must be seconds"},
+        {"frames 1.5", "whole number"},
+        {"frames -2", "whole number"},
+        {"frames 100000001", "more than"},
+        {"drag 1 2 3 4", "needs 5 argument(s)"},
+        {"drag 1 2 3 4 2.5", "whole number"},
+        {"back now", "too many arguments"},
+        {"dump", "needs a path"},
+        {"dump   # only a comment", "needs a path"},
+        {"Wait 1", "unknown command 'Wait'"},
+    };
+    for (const Case& c : cases) {
+        const std::string text = std::string("wait 1\n") + c.line + "\nframes 1\n";
+        try {
+            sim::ScriptParser().parse(text, "bad.txt");
+            ADD_FAILURE() << c.line << ": accepted";
+        } catch (const sim::ScriptError& e) {
+            EXPECT_EQ(e.file(), "bad.txt");
+            EXPECT_EQ(e.line(), 2) << c.line;
+            EXPECT_EQ(std::string(e.what()).rfind("bad.txt:2: ", 0), 0u) << e.what();
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos)
+                << c.line << " -> " << e.what();
+        }
+    }
+}
+
+TEST(SimScript, AddedCommandParsesAsCustom) {
+    sim::ScriptParser parser;
+    parser.addCommand("screenshot", {sim::Arg::Path});
+    const sim::Script s = parser.parse("screenshot shots/a b.png\n", "p.txt");
+    ASSERT_EQ(s.commands.size(), 1u);
+    EXPECT_EQ(s.commands[0].op, Op::Custom);
+    EXPECT_EQ(s.commands[0].name, "screenshot");
+    EXPECT_EQ(s.commands[0].path, "shots/a b.png");
+    EXPECT_THROW(parser.addCommand("tap", {}), std::invalid_argument);
+    EXPECT_THROW(parser.addCommand("odd", {sim::Arg::Path, sim::Arg::Number}), std::invalid_argument);
+    // Without the extension the same line is a bad line.
+    EXPECT_THROW(sim::ScriptParser().parse("screenshot a.png\n", "p.txt"), sim::ScriptError);
+}
+
+TEST(SimScript, MissingFileIsAScriptError) {
+    EXPECT_THROW(sim::ScriptParser().parseFile("/nonexistent/script.txt"), sim::ScriptError);
+    EXPECT_THROW(sim::ScriptParser().parseFile("/tmp"), sim::ScriptError);
+}
+
+// ---- command line -------------------------------------------------------
+
+TEST(SimOptions, ReadsEveryOption) {
+    const sim::Options o = sim::parseOptions({"--store", "s.store", "--seed=42", "--lang", "DE",
+                                              "--host-scale", "0.9", "--host-missing", "getScaleLevel",
+                                              "--host-missing=rateUs", "--trace", "t.txt", "script.txt"});
+    EXPECT_EQ(o.script, "script.txt");
+    EXPECT_EQ(o.store->string(), "s.store");
+    EXPECT_EQ(o.seed, 42u);
+    EXPECT_EQ(o.lang, "de");
+    EXPECT_FLOAT_EQ(o.hostScale, 0.9f);
+    EXPECT_EQ(o.hostMissing, (std::vector<std::string>{"getScaleLevel", "rateUs"}));
+    EXPECT_EQ(o.trace->string(), "t.txt");
+    EXPECT_FALSE(o.assets);
+
+    const sim::Options d = sim::parseOptions({"-"});
+    EXPECT_EQ(d.script, "-");
+    EXPECT_EQ(d.seed, 1u);
+    EXPECT_EQ(d.lang, "en");
+    EXPECT_FLOAT_EQ(d.hostScale, 1.0f);
+    EXPECT_FALSE(d.store);
+    EXPECT_FALSE(d.trace);
+    EXPECT_TRUE(sim::parseOptions({"--bogus", "--help"}).help);
+}
+
+TEST(SimOptions, BadCommandLines) {
+    const std::vector<std::vector<std::string>> cases = {
+        {},
+        {"a.txt", "b.txt"},
+        {"--bogus", "a.txt"},
+        {"-x", "a.txt"},
+        {"--seed", "-1", "a.txt"},
+        {"--seed", "4294967296", "a.txt"},
+        {"--seed", "12ab", "a.txt"},
+        {"--lang", "eng", "a.txt"},
+        {"--lang", "e1", "a.txt"},
+        {"--host-scale", "big", "a.txt"},
+        {"--host-missing", "", "a.txt"},
+        {"--assets", "/nonexistent-folder", "a.txt"},
+        {"--store", "/tmp", "a.txt"},
+        {"a.txt", "--trace"},
+    };
+    for (const auto& args : cases) {
+        EXPECT_THROW(sim::parseOptions(args), sim::UsageError) << (args.empty() ? "(none)" : args[0]);
+    }
+}
+
+// ---- trace ----------------------------------------------------------------
+
+TEST(SimTrace, LineFormat) {
+    EXPECT_EQ(sim::formatLine(0, "scene", "Loading_Screen"), "0.000 scene Loading_Screen");
+    EXPECT_EQ(sim::formatLine(741, "music-pause", ""), "12.350 music-pause");
+    EXPECT_EQ(sim::formatLine(1, "input", "off"), "0.017 input off");
+    // Exact after hours of frames: no running sum to drift.
+    EXPECT_EQ(sim::formatTime(60u * 3600u * 5u), "18000.000");
+}
+
+// ---- runner in process ----------------------------------------------------
+
+// A scene whose screen layer records what reaches it, with the frame it
+// arrived in.
+class SimRunnerTest : public ::testing::Test {
+  protected:
+    struct Seen {
+        std::string kind;
+        std::uint64_t frame;
+        float x, y;
+    };
+
+    void SetUp() override {
+        eng::director().reset();
+        auto scene = eng::Scene::create();
+        auto layer = eng::Layer::create();
+        layer->setName("Probe_screen");
+        eng::TouchListener l;
+        l.began = [this](const eng::Touch& t) { return note("began", t), true; };
+        l.moved = [this](const eng::Touch& t) { note("moved", t); };
+        l.ended = [this](const eng::Touch& t) { note("ended", t); };
+        layer->setTouchListener(std::move(l));
+        layer->setKeyListener({[this](eng::KeyCode k) {
+            seen_.push_back(
+                {"key" + std::to_string(static_cast<int>(k)), eng::director().frameCount(), 0, 0});
+        }});
+        scene->addChild(std::move(layer));
+        eng::director().runWithScene(std::move(scene));
+    }
+    void TearDown() override {
+        eng::trace::setSink(nullptr);
+        eng::director().reset();
+    }
+
+    void note(const char* kind, const eng::Touch& t) {
+        const eng::Vec2 p = t.location();
+        seen_.push_back({kind, eng::director().frameCount(), p.x, p.y});
+    }
+
+    void play(const std::string& text, sim::TraceWriter* trace = nullptr) {
+        sim::ScriptRunner(sim::RunnerHooks{}, trace).run(sim::ScriptParser().parse(text, "t.txt"));
+    }
+
+    std::vector<Seen> seen_;
+};
+
+TEST_F(SimRunnerTest, TapHasNoFrameBetweenDownAndUp) {
+    play("frames 2\ntap 100 200\nframes 1\n");
+    ASSERT_EQ(seen_.size(), 2u);
+    EXPECT_EQ(seen_[0].kind, "began");
+    EXPECT_EQ(seen_[1].kind, "ended");
+    EXPECT_EQ(seen_[0].frame, 3u); // delivered at the start of the next frame
+    EXPECT_EQ(seen_[1].frame, 3u);
+    EXPECT_NEAR(seen_[0].x, 100.0f, 1e-3);
+    EXPECT_NEAR(seen_[0].y, 200.0f, 1e-3);
+}
+
+TEST_F(SimRunnerTest, DownWhileDownEndsTheOldTouchAtItsLastPoint) {
+    play("down 10 10\nmove 30 40\nframes 1\ndown 500 600\nup 500 600\n");
+    ASSERT_EQ(seen_.size(), 5u);
+    EXPECT_EQ(seen_[2].kind, "ended");
+    EXPECT_NEAR(seen_[2].x, 30.0f, 1e-3);
+    EXPECT_NEAR(seen_[2].y, 40.0f, 1e-3);
+    EXPECT_EQ(seen_[3].kind, "began");
+    EXPECT_NEAR(seen_[3].x, 500.0f, 1e-3);
+    // The script ended with input queued: it still reached the game.
+    EXPECT_EQ(seen_[4].kind, "ended");
+    EXPECT_EQ(eng::director().frameCount(), 2u);
+}
+
+TEST_F(SimRunnerTest, DragMovesOnePointAFrame) {
+    play("drag 0 0 30 60 3\nframes 1\n");
+    ASSERT_EQ(seen_.size(), 5u);
+    const float xs[] = {0, 10, 20, 30, 30};
+    const float ys[] = {0, 20, 40, 60, 60};
+    const std::uint64_t frames[] = {1, 1, 2, 3, 4};
+    const char* kinds[] = {"began", "moved", "moved", "moved", "ended"};
+    for (std::size_t i = 0; i < seen_.size(); ++i) {
+        EXPECT_EQ(seen_[i].kind, kinds[i]) << i;
+        EXPECT_EQ(seen_[i].frame, frames[i]) << i;
+        EXPECT_NEAR(seen_[i].x, xs[i], 1e-3) << i;
+        EXPECT_NEAR(seen_[i].y, ys[i], 1e-3) << i;
+    }
+}
+
+TEST_F(SimRunnerTest, GlideMovesWithoutDownOrUp) {
+    play("down 0 0\nglide 0 0 100 0 4\n");
+    ASSERT_EQ(seen_.size(), 5u);
+    EXPECT_EQ(seen_.back().kind, "moved");
+    EXPECT_NEAR(seen_.back().x, 100.0f, 1e-3);
+    EXPECT_EQ(eng::director().frameCount(), 4u);
+}
+
+TEST_F(SimRunnerTest, WaitRoundsToFramesAndBackIsKeySix) {
+    play("wait 0.5\nback\nwait 0.01\n");
+    EXPECT_EQ(eng::director().frameCount(), 31u); // 30 + round(0.6)
+    ASSERT_EQ(seen_.size(), 1u);
+    EXPECT_EQ(seen_[0].kind, "key6");
+    EXPECT_EQ(seen_[0].frame, 31u);
+}
+
+TEST_F(SimRunnerTest, TraceCarriesTheTimeOfTheFrame) {
+    std::FILE* f = std::tmpfile();
+    ASSERT_NE(f, nullptr);
+    {
+        sim::TraceWriter trace(f);
+        sim::TraceInstallation installed(trace);
+        eng::trace::emit("probe", "before");
+        sim::RunnerHooks hooks;
+        hooks.custom = [](const sim::Command& c) { eng::trace::emit("custom", c.path); };
+        hooks.stepFrame = [] {
+            const bool ran = eng::director().stepFrame(sim::kFrameSeconds);
+            eng::trace::emit("probe", "in-frame");
+            return ran;
+        };
+        sim::ScriptParser parser;
+        parser.addCommand("mark", {sim::Arg::Path});
+        sim::ScriptRunner(hooks, &trace).run(parser.parse("frames 61\nmark between\n", "t.txt"));
+        trace.flush();
+    }
+    std::rewind(f);
+    std::string text;
+    char buf[256];
+    while (std::fgets(buf, sizeof buf, f)) {
+        text += buf;
+    }
+    std::fclose(f);
+    EXPECT_EQ(text.rfind("0.000 probe before\n0.017 probe in-frame\n", 0), 0u) << text;
+    EXPECT_NE(text.find("1.017 probe in-frame\n1.017 custom between\n"), std::string::npos) << text;
+}
+
+TEST_F(SimRunnerTest, CustomCommandWithoutHandlerFails) {
+    sim::ScriptParser parser;
+    parser.addCommand("screenshot", {sim::Arg::Path});
+    const sim::Script s = parser.parse("screenshot a.png\n", "t.txt");
+    EXPECT_THROW(sim::ScriptRunner(sim::RunnerHooks{}).run(s), sim::RunError);
+    EXPECT_THROW(sim::ScriptRunner(sim::RunnerHooks{}).run(sim::ScriptParser().parse("reward\n", "t.txt")),
+                 sim::RunError);
+}
+
+TEST_F(SimRunnerTest, NodesAreListedDepthFirstInDrawingOrder) {
+    eng::Node* screen = eng::director().runningScene()->children().front().get();
+    eng::Node* back = screen->addChild(eng::Sprite::create(), -1);
+    back->setName("back");
+    eng::Node* group = screen->addChild(eng::Node::create(), 5);
+    group->addChild(eng::Sprite::create(), 0)->setName("inner");
+    screen->addChild(eng::Node::create(), 1); // unnamed: Node#1 once sorted
+    const eng::Json nodes = sim::describeNodes(*eng::director().runningScene());
+    std::vector<std::string> paths;
+    for (const eng::Json& n : *nodes.array_items()) {
+        const auto& fields = *n.object_items();
+        ASSERT_EQ(fields[0].first, "path");
+        paths.push_back(fields[0].second.dump(-1));
+    }
+    EXPECT_EQ(paths, (std::vector<std::string>{"\"Probe_screen\"", "\"Probe_screen/back\"",
+                                               "\"Probe_screen/Node#1\"", "\"Probe_screen/Node#2\"",
+                                               "\"Probe_screen/Node#2/inner\""}));
+    const std::string first = nodes.array_items()->front().dump(-1);
+    for (const char* key :
+         {"\"path\"", "\"name\"", "\"type\": \"Layer\"", "\"picture\": null", "\"x\"", "\"y\"", "\"anchor\"",
+          "\"scale_x\"", "\"scale_y\"", "\"rotation\"", "\"opacity\"", "\"visible\"", "\"z\"", "\"tag\": -1",
+          "\"box\"", "\"world_box\"", "\"actions\""}) {
+        EXPECT_NE(first.find(key), std::string::npos) << key;
+    }
+}
+
+} // namespace

@@ -1,5 +1,6 @@
 #include "engine/Action.h"
 
+#include "ActionPool.h"
 #include "engine/Node.h"
 #include "engine/Sprite.h"
 
@@ -230,8 +231,13 @@ class Call final : public Instant {
 
 class Sequence final : public Action {
   public:
-    explicit Sequence(std::vector<ActionPtr> parts) : parts_(std::move(parts)) {
-        std::erase(parts_, nullptr);
+    explicit Sequence(std::vector<ActionPtr> parts) {
+        parts_.reserve(parts.size());
+        for (auto& p : parts) {
+            if (p) {
+                parts_.push_back(std::move(p));
+            }
+        }
     }
     double duration() const override {
         double d = 0;
@@ -265,7 +271,8 @@ class Sequence final : public Action {
     }
 
   private:
-    std::vector<ActionPtr> parts_;
+    // In the action pool, beside the parts themselves.
+    std::vector<ActionPtr, detail::PoolAllocator<ActionPtr>> parts_;
     std::size_t index_ = 0;
 };
 

@@ -1,5 +1,8 @@
+#include "ActionPool.h"
+
 #include "engine/Action.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <mutex>
 #include <new>
@@ -18,9 +21,9 @@ struct FreeBlock {
 };
 
 class Pool {
-public:
+  public:
     void* allocate(std::size_t size) {
-        const std::size_t cls = (size + kGranule - 1) / kGranule;
+        const std::size_t cls = (std::max<std::size_t>(size, 1) + kGranule - 1) / kGranule;
         std::lock_guard lock(mutex_);
         if (FreeBlock* b = free_[cls]) {
             free_[cls] = b->next;
@@ -43,14 +46,14 @@ public:
     }
 
     void release(void* p, std::size_t size) noexcept {
-        const std::size_t cls = (size + kGranule - 1) / kGranule;
+        const std::size_t cls = (std::max<std::size_t>(size, 1) + kGranule - 1) / kGranule;
         std::lock_guard lock(mutex_);
         auto* b = static_cast<FreeBlock*>(p);
         b->next = free_[cls];
         free_[cls] = b;
     }
 
-private:
+  private:
     std::mutex mutex_;
     FreeBlock* free_[kClasses + 1] = {};
     char* cursor_ = nullptr;
@@ -66,14 +69,14 @@ Pool& pool() {
 
 } // namespace
 
-void* Action::operator new(std::size_t size) {
+void* detail::poolAllocate(std::size_t size) {
     if (size > kClasses * kGranule) {
         return ::operator new(size);
     }
     return pool().allocate(size);
 }
 
-void Action::operator delete(void* p, std::size_t size) noexcept {
+void detail::poolRelease(void* p, std::size_t size) noexcept {
     if (!p) {
         return;
     }
@@ -82,6 +85,14 @@ void Action::operator delete(void* p, std::size_t size) noexcept {
         return;
     }
     pool().release(p, size);
+}
+
+void* Action::operator new(std::size_t size) {
+    return detail::poolAllocate(size);
+}
+
+void Action::operator delete(void* p, std::size_t size) noexcept {
+    detail::poolRelease(p, size);
 }
 
 } // namespace eng

@@ -16,6 +16,13 @@ Screen_layer::Screen_layer(const ScreenTraits& traits) : traits_(traits) {
 
 Screen_layer::~Screen_layer() = default;
 
+void Screen_layer::onExit() {
+    if (isScheduled("set_touch_enable") || isScheduled("settouchenable_true")) {
+        eng::director().events().setEnabled(true);
+    }
+    eng::Layer::onExit();
+}
+
 bool Screen_layer::init() {
     eng::Director& director = eng::director();
     if (traits_.input_on_at_creation) {
@@ -160,8 +167,14 @@ void Screen_layer::register_touch_listener() {
     listener.moved = [this](const eng::Touch& touch) { touch_moved(touch.location(), touch); };
     listener.ended = [this](const eng::Touch& touch) {
         const eng::Vec2 p = touch.location();
-        eng::log::debug(kLogTag, "x= %f  y = %f", static_cast<double>(p.x), static_cast<double>(p.y));
+        const bool line_last = touch_end_line_last();
+        if (!line_last) {
+            eng::log::debug(kLogTag, "x= %f  y = %f", static_cast<double>(p.x), static_cast<double>(p.y));
+        }
         touch_ended(p, touch);
+        if (line_last) {
+            eng::log::debug(kLogTag, "x= %f  y = %f", static_cast<double>(p.x), static_cast<double>(p.y));
+        }
     };
     setTouchListener(std::move(listener));
 }

@@ -28,6 +28,12 @@ class Screen_layer : public eng::Layer, public Dumpable {
     // when the screen could not be built.
     bool init();
 
+    // A lock-out still pending when the screen goes would never end (its
+    // set_touch_enable goes with the screen, and the next screen may not
+    // switch delivery on at creation), leaving the game without touches and
+    // back key for good. It ends here instead.
+    void onExit() override;
+
     const ScreenTraits& traits() const { return traits_; }
     float getSx() const { return sx; }
     float getSy() const { return sy; }
@@ -74,8 +80,12 @@ class Screen_layer : public eng::Layer, public Dumpable {
     // touch is always claimed.
     virtual void touch_began(eng::Vec2 point, const eng::Touch& touch);
     virtual void touch_moved(eng::Vec2 point, const eng::Touch& touch);
-    // Runs after the debug line "x= %f  y = %f".
+    // Runs after the debug line "x= %f  y = %f" (before it when the screen's
+    // touch_end_line_last says so).
     virtual void touch_ended(eng::Vec2 point, const eng::Touch& touch);
+    // True for a screen whose touch-ended handler writes its own lines before
+    // "x= %f  y = %f" (the spa).
+    virtual bool touch_end_line_last() const { return false; }
 
     // After "You pressed back button": by default the traits' back target.
     virtual void back_key_pressed();

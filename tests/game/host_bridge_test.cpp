@@ -2,6 +2,7 @@
 #include "game_fixture.h"
 
 #include <core/AdmobHelper.h>
+#include <core/Startup.h>
 #include <thread>
 
 namespace {
@@ -95,6 +96,7 @@ TEST_F(HostBridgeTest, RewardUnlocksEveryRequestedCategoryInTheCallbacksOrder) {
 // The callback reads the flags on the host's thread while taps set them on
 // the main thread (run under the thread sanitizer to see the difference).
 TEST_F(HostBridgeTest, RewardOnTheHostThreadWhileTapsSetFlags) {
+    game::start_up(); // registers the native the host calls
     std::thread host([] {
         for (int i = 0; i < 200; ++i) {
             game::callCppMethod();

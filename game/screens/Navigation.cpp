@@ -2,8 +2,8 @@
 #include "framework/Navigation.h"
 
 #include "activities/dressup/Dressup_playarea.h"
-#include "activities/spa/spa_screen_playarea.h"
 #include "activities/makeup/Makeup_screen_playarea.h"
+#include "activities/spa/spa_screen_playarea.h"
 #include "screens/Home_screen.h"
 #include "screens/level_screen.h"
 

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <screens/Home_screen.h>
 #include <screens/Rate_Us_Popup_screen.h>
+#include <screens/Setting_Playarea.h>
 #include <screens/level_screen.h>
 #include <sstream>
 #include <unistd.h>
@@ -310,6 +311,21 @@ TEST_F(HubTest, BackKeyAndHomeButtonLeadToTheMainMenu) {
         EXPECT_EQ(traced_since(from, "effect click.mp3"), way == Way::HomeButton ? 1 : 0);
         TearDown();
     }
+}
+
+TEST_F(HubTest, PlayButtonAndSettingsHomeItemLeadToTheHub) {
+    auto* menu = run_screen<game::Home_screen>();
+    seconds(0.5); // the button grows in
+    tap(centre(*find(*menu, "play_button")));
+    frames(1);
+    EXPECT_EQ(scene_name(), "level_screen");
+
+    SetUp();
+    auto* panel = run_screen<game::Setting_Playarea>();
+    ASSERT_NE(panel, nullptr);
+    panel->panel_clicked(panel->second_item);
+    seconds(0.5);
+    EXPECT_EQ(scene_name(), "level_screen");
 }
 
 class RatePopupTest : public HubTest {

@@ -1,0 +1,129 @@
+// The spa activity: the character's face, a sliding strip of tools along the
+// bottom and fifteen fixed steps, each taken from the strip and dragged over
+// the face until it is done. The steps themselves are the table in
+// spa_steps.h; this class runs them.
+#pragma once
+
+#include "activities/spa/spa_steps.h"
+#include "framework/Screen_layer.h"
+
+#include <array>
+#include <engine/Action.h>
+#include <engine/Layer.h>
+#include <engine/ParticleSystem.h>
+#include <engine/Sprite.h>
+#include <string>
+
+namespace game {
+
+class spa_screen_playarea : public Screen<spa_screen_playarea> {
+  public:
+    spa_screen_playarea();
+
+    // Builds the tool strip with its five pages of buttons and adds it.
+    void TOOL_PANEL(float value);
+    // Ends a lock-out of the spa (scheduled once under this name).
+    void settouchenable_true(float dt);
+    // The sound and the star burst of a finished step.
+    void complition_particle();
+    // Three seconds after the blackheads tool reached the nose.
+    void Blackheads_Remove(float dt);
+    // Three seconds after both cucumber slices lie on the eyes.
+    void cucumber_finish(float dt);
+
+  protected:
+    bool build() override;
+    void touch_began(eng::Vec2 point, const eng::Touch& touch) override;
+    void touch_moved(eng::Vec2 point, const eng::Touch& touch) override;
+    void touch_ended(eng::Vec2 point, const eng::Touch& touch) override;
+    // The releases and their lines come before "x= %f  y = %f".
+    bool touch_end_line_last() const override { return true; }
+    void dump_fields(eng::Json& screen) const override;
+
+  private:
+    using Step = spa::Step;
+
+    // Creation.
+    eng::Sprite* add_sprite(eng::Node& parent, const char* picture, eng::Vec2 design, std::string name,
+                            int z = 0);
+    eng::Sprite* add_face_layer(const spa::FaceLayer& layer);
+    void add_step_target(Step s);
+    void add_step_tools(Step s);
+    eng::Sprite* add_strip_picture(const spa::StripPicture& picture, std::string name);
+    eng::Vec2 strip_point(eng::Vec2 design) const;
+
+    // Taking, dragging and letting go.
+    void grab(Step s, eng::Vec2 point);
+    void take(Step s, eng::Vec2 strip_point);
+    void drag(Step s, int slice, eng::Vec2 point);
+    void release(Step s, int slice, eng::Vec2 point);
+
+    // The tool effects, one per rule.
+    void fill(Step s, eng::Vec2 point);
+    void wash(Step s, eng::Vec2 point);
+    void wipe(Step s, eng::Vec2 point);
+    void hold_on_nose(Step s, eng::Vec2 point);
+    void remove_pimple(Step s, eng::Vec2 point);
+    void pluck_hairs(Step s, eng::Vec2 point);
+    void lay_slice(Step s, int slice, eng::Vec2 point);
+    void cucumber_check();
+    void steam(Step s, eng::Vec2 point);
+
+    // Finishing a step and offering the next.
+    void finish_step(Step s);
+    void offer(Step s);
+    void put_away(eng::Node* node, const spa::Dest& dest, eng::Vec2 tool_position) const;
+    void lock_out(const spa::SpaStep& row);
+    void stop_pinch();
+    void start_looping_sound(const char* sound, bool stop_others);
+
+    eng::Sprite* face_target(Step s) const;
+    eng::Node* tool_particle(Step s) const;
+    bool drops_at(std::size_t count, float scale) const;
+    void log_shower_state() const;
+
+    float touch_delay = 0.0f;
+    int sound_ready = 0;
+    // The strip page on view, 1 to 5.
+    int tool_page = 1;
+    // 0 not offered, 1 offered, 2 taken, 100 a finished shower; the
+    // cucumber step counts 1 to 4 through its two slices.
+    std::array<int, spa::kStepCount> offer_state{};
+    // Per slice: 0 idle, 1 under the finger, 2 done; the cucumber step's
+    // second slice ends at 4.
+    std::array<std::array<int, 2>, spa::kStepCount> drag_state{};
+    // Full size of a water drop.
+    float drop_scale = 1.0f;
+
+    eng::Sprite* background_sprite = nullptr;
+    eng::Sprite* character_sprite = nullptr;
+    eng::Sprite* closed_eyes = nullptr;
+    eng::Sprite* head_towel = nullptr;
+    std::array<eng::Sprite*, 5> brow_hairs{};
+    std::array<eng::Sprite*, 7> pimples{};
+    eng::Sprite* face_blackheads = nullptr;
+    eng::Sprite* panel_background = nullptr;
+    std::array<eng::Sprite*, 11> water_drops{};
+    eng::Sprite* foam_layer = nullptr;
+    eng::Sprite* mask_layer_1 = nullptr;
+    eng::Sprite* mask_layer_2 = nullptr;
+    // [0] left eye, [1] right eye.
+    std::array<eng::Sprite*, 2> eye_cucumbers{};
+
+    // Per step; the cucumber step has its two slices in [0] and [1].
+    std::array<std::array<eng::Sprite*, 2>, spa::kStepCount> tool_sprite{};
+    std::array<eng::Sprite*, spa::kStepCount> hit_marker{};
+    std::array<eng::ParticleSystem*, spa::kStepCount> shower_particle{};
+    eng::ParticleSystem* steam_particle = nullptr;
+    eng::Action* pinch_animation = nullptr;
+
+    eng::LayerColor* tool_strip = nullptr;
+    std::array<eng::Sprite*, spa::kStepCount> tool_button{};
+    std::array<eng::Sprite*, spa::kStepCount> tool_button_top{};
+    std::array<eng::Sprite*, 2> plate_slices{};
+
+    eng::ParticleSystem* finish_particle = nullptr;
+    eng::ParticleSystem* brow_particle = nullptr;
+};
+
+} // namespace game

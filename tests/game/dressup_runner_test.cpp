@@ -120,6 +120,9 @@ TEST_F(DressupRunnerTest, NecklaceSevenIsUnlockedAndWorn) {
     EXPECT_EQ(after["screen"]["category_open"]["necklace"].num(), 1);
     EXPECT_EQ(after["screen"]["side_page"].num(), 1);
     EXPECT_EQ(after["screen"]["last_item"]["necklace"].num(), 7);
+    // The bubble field is part of the screen's state: two bubbles a second.
+    EXPECT_GE(after["screen"]["bubble_count"].num(), 8);
+    EXPECT_EQ(after["screen"]["last_popped"].num(), 0);
     for (int k = 1; k <= 5; ++k) {
         expect_node_at(after, "Dressup_playarea/lock_markers[necklace][" + std::to_string(k) + "]", 2000,
                        2000);

@@ -129,6 +129,7 @@ void Dressup_playarea::VideoADS_clicked(eng::MenuItem*) {
 
 void Dressup_playarea::dump_fields(eng::Json& screen) const {
     panel_.dump_state(screen);
+    bubbles.dump_fields(screen);
 }
 
 } // namespace game

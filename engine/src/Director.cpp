@@ -148,7 +148,7 @@ bool Director::stepFrame(double dt) {
         }
     }
 
-    scheduler_.tick(dt);
+    scheduler_.tick(dt, frames_);
 
     if (pending_) {
         enterScene(std::move(pending_));

@@ -1,6 +1,7 @@
 #include "engine/Scheduler.h"
 
 #include "engine/Action.h"
+#include "engine/Director.h"
 #include "engine/Node.h"
 
 #include <algorithm>
@@ -12,8 +13,8 @@ void Scheduler::schedule(Node* target, std::string name, Fn fn, double interval,
         // A pending one-shot keeps its first delay; a repeating one is not doubled.
         return;
     }
-    entries_.push_back(
-        Entry{target, std::move(name), std::move(fn), std::max(0.0, interval), 0.0, once, false});
+    entries_.push_back(Entry{target, std::move(name), std::move(fn), std::max(0.0, interval), 0.0, once,
+                             false, director().frameCount()});
 }
 
 void Scheduler::unschedule(const Node* target, std::string_view name) {
@@ -55,12 +56,13 @@ std::vector<std::string> Scheduler::names(const Node* target) const {
     return out;
 }
 
-void Scheduler::tick(double dt) {
+void Scheduler::tick(double dt, std::uint64_t frame) {
     ticking_ = true;
-    // Entries added by callbacks land past `count` and wait for the next frame.
+    // Entries added by callbacks land past `count`; all entries added in this
+    // frame wait for the next one.
     const std::size_t count = entries_.size();
     for (std::size_t i = 0; i < count; ++i) {
-        if (entries_[i].dead || !entries_[i].target->isRunning()) {
+        if (entries_[i].dead || entries_[i].addedFrame >= frame || !entries_[i].target->isRunning()) {
             continue;
         }
         Entry& e = entries_[i];

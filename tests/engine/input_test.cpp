@@ -1,5 +1,6 @@
 #include "core_fixture.h"
 
+#include <engine/Action.h>
 #include <engine/Menu.h>
 #include <engine/Sprite.h>
 
@@ -168,4 +169,27 @@ TEST_F(InputTest, ViewAndEngineCoordinatesRoundTrip) {
     const Vec2 e = director().viewToEngine(v);
     EXPECT_NEAR(e.x, 374.239828f, 1e-3);
     EXPECT_NEAR(e.y, 280.268951f, 1e-3);
+}
+
+TEST_F(InputTest, TimersAndActionsStartedByATouchCountFromTheNextFrame) {
+    // A lock-out of 1 s from a tap ends exactly 1 s later, together with a
+    // 1 s action started by the same tap.
+    auto* n = scene_->addChild(Node::create());
+    std::uint64_t fired = 0;
+    TouchListener l;
+    l.began = [&](const Touch&) {
+        n->scheduleOnce(
+            "set_touch_enable", [&](float) { fired = director().frameCount(); }, 1.0);
+        n->runAction(act::moveBy(1.0, {60, 0}));
+        return true;
+    };
+    n->setTouchListener(std::move(l));
+    down(10, 10);
+    frames(1); // the touch is delivered in frame 1
+    frames(59);
+    EXPECT_EQ(fired, 0u);
+    EXPECT_NEAR(n->positionX(), 59.0f, 1e-3);
+    frames(1);
+    EXPECT_EQ(fired, 61u);
+    EXPECT_EQ(n->positionX(), 60.0f);
 }

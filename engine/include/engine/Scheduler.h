@@ -24,9 +24,10 @@ class Scheduler {
     bool isScheduled(const Node* target, std::string_view name) const;
     std::vector<std::string> names(const Node* target) const;
 
-    // The callback phase of one frame. Callbacks scheduled during it first
-    // count time from the next frame.
-    void tick(double dt);
+    // The callback phase of frame `frame`. Callbacks scheduled during a
+    // frame (by input, an action or another callback) first count time from
+    // the next frame, as actions started then do.
+    void tick(double dt, std::uint64_t frame);
     void clear();
     std::size_t size() const;
 
@@ -39,6 +40,7 @@ class Scheduler {
         double elapsed;
         bool once;
         bool dead;
+        std::uint64_t addedFrame;
     };
     std::vector<Entry> entries_;
     bool ticking_ = false;

@@ -1,0 +1,46 @@
+// The desktop player's command line.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace player {
+
+struct Options {
+    std::optional<std::filesystem::path> assets;
+    std::optional<std::filesystem::path> store;
+    std::string lang; // empty: from $LANG
+    float banner = 1.0f;
+    std::optional<std::string> script;
+    std::optional<std::uint32_t> seed;
+    int width = 0, height = 0;
+    bool offscreen = false;
+    // Scripts: true/false forces pacing at real time; unset paces only on a display.
+    std::optional<bool> paced;
+    std::optional<std::filesystem::path> font;
+    bool verbose = false;
+    bool help = false;
+};
+
+class UsageError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+// args are the words after the program name; "--opt VALUE" and "--opt=VALUE".
+Options parseOptions(const std::vector<std::string>& args);
+std::string usageText();
+
+// The two-letter language of a locale such as "de_DE.UTF-8"; "en" for
+// "C", "POSIX", empty or anything not starting with two letters.
+std::string languageFromLocale(const char* locale);
+
+// --store, else $XDG_DATA_HOME/glimmerfall/settings.txt, else
+// $HOME/.local/share/glimmerfall/settings.txt, else ./glimmerfall-settings.txt.
+std::filesystem::path storePath(const Options& options);
+
+} // namespace player

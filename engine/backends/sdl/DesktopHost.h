@@ -1,0 +1,117 @@
+// The host a desktop player runs inside: answers every host method the game
+// calls and shows on screen what a device would (an advert, a rewarded video,
+// the exit dialog, a short notice for pages a phone would open).
+//
+// Overlays are drawn over the game and take the mouse while they are shown.
+// The host keeps its own clock (update), so adverts close after their time
+// also while the game's frame loop is stopped.
+#pragma once
+
+#include "engine/Geometry.h"
+#include "engine/Host.h"
+#include "sdl/Handles.h"
+
+#include <mutex>
+#include <span>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+namespace eng::sdl {
+
+class Fonts;
+
+class DesktopHost final : public host::HostVM, public host::HostEnv {
+  public:
+    enum class Overlay { None, RewardedVideo, Advert, ExitDialog };
+
+    // What a host method does on the desktop.
+    enum class Effect { Rewarded, Advert, Notice, Exit, ScaleLevel, BannerOn, BannerOff, Nothing };
+    struct Method {
+        const char* name;
+        const char* signature;
+        Effect effect;
+        const char* notice; // Notice: the text shown
+    };
+
+    static constexpr double kAdvertSeconds = 3.0;
+    static constexpr double kNoticeSeconds = 2.5;
+
+    // scaleLevel is what "getScaleLevel" answers; below 1 a banner strip of
+    // (1 - scaleLevel) of the height is drawn at the bottom.
+    explicit DesktopHost(float scaleLevel = 1.0f);
+    // Waits for a callback thread still running; unsets itself as the VM.
+    ~DesktopHost() override;
+    DesktopHost(const DesktopHost&) = delete;
+    DesktopHost& operator=(const DesktopHost&) = delete;
+
+    // Every method this host knows.
+    static std::span<const Method> methods();
+
+    // --- what is shown -----------------------------------------------------
+    Overlay overlay() const;
+    // The notice on screen, empty when none.
+    std::string notice() const;
+    bool bannerShown() const;
+    float scaleLevel() const { return scale_; }
+    // The player asked to quit (the exit dialog's "Yes").
+    bool quitRequested() const;
+    // Names of the host methods called, in order.
+    std::vector<std::string> calls() const;
+
+    // Host time: closes adverts and notices whose time is up.
+    void update(double seconds);
+    // The mouse, in output pixels of an output of the given size. Returns
+    // true when an overlay took the event (the game must not see it).
+    bool mousePressed(SDL_FPoint p, SDL_Point output);
+    bool mouseReleased(SDL_FPoint p, SDL_Point output);
+    // The back key while an overlay is shown closes it (as on a device);
+    // returns true when it did.
+    bool backPressed();
+    // Draws the banner strip, the notice and the overlay over the frame.
+    void draw(SDL_Renderer* renderer, Fonts* fonts) const;
+
+    // A rewarded video watched to the end: calls the game's native
+    // "callCppMethod" on a thread of this host, as a device's host does, and
+    // waits for it to return. Closes the video overlay. False when the game
+    // registered no such native.
+    bool completeRewardedVideo();
+
+    // --- HostVM / HostEnv ----------------------------------------------------
+    host::HostEnv* AttachCurrentThread() override { return this; }
+    host::ClassRef FindClass(const char* classPath) override;
+    host::MethodId GetStaticMethodID(host::ClassRef cls, const char* name, const char* signature) override;
+    void CallStaticVoidMethod(host::ClassRef cls, host::MethodId method,
+                              std::span<const host::Value> args) override;
+    float CallStaticFloatMethod(host::ClassRef cls, host::MethodId method,
+                                std::span<const host::Value> args) override;
+    void DeleteLocalRef(host::ClassRef ref) override;
+
+    // Button areas of the overlay shown, in output pixels (tests click them).
+    struct Layout {
+        SDL_FRect panel{};
+        SDL_FRect primary{};   // "Watch to the end" / "Yes"
+        SDL_FRect secondary{}; // "Close" / "No"
+    };
+    static Layout layout(Overlay overlay, SDL_Point output);
+
+  private:
+    const Method* find(host::MethodId id) const;
+    void open(Overlay o);
+    void showNotice(std::string text);
+
+    mutable std::mutex mutex_;
+    const float scale_;
+    Overlay overlay_ = Overlay::None;
+    double overlayAge_ = 0.0;
+    std::string notice_;
+    double noticeAge_ = 0.0;
+    bool banner_ = true;
+    bool quit_ = false;
+    // The overlay button under a press, so that a click is press and release on it.
+    int pressed_ = 0;
+    std::vector<std::string> calls_;
+};
+
+} // namespace eng::sdl

@@ -1,0 +1,76 @@
+// The desktop frame loop: window events in, engine frames out.
+//
+// The mouse is the touch screen (press, drag, release); Escape and Backspace
+// are the back key; losing the focus or minimising the window is the app
+// going to the background. The engine always sees frames of exactly one
+// interval; real time is handed out in such steps by a FrameClock.
+#pragma once
+
+#include "engine/Director.h"
+#include "sdl/Handles.h"
+
+#include <filesystem>
+
+namespace eng::sdl {
+
+class DesktopHost;
+class Platform;
+
+class Loop {
+  public:
+    // Installs the platform's scene renderer as the engine's renderer.
+    Loop(Platform& platform, DesktopHost& host);
+    ~Loop();
+    Loop(const Loop&) = delete;
+    Loop& operator=(const Loop&) = delete;
+
+    // Runs at 60 frames per second of real time until the window is closed or
+    // the exit dialog is answered "Yes".
+    void run();
+
+    // Handles the window events waiting, as run() does between frames.
+    void pumpEvents();
+
+    // Scripted runs: exactly one engine frame per call. The player's own
+    // mouse and keys are left out (the script is the player); only closing
+    // the window counts. Paced: waits for the frame's real time first.
+    // Unpaced on the offscreen driver, frames are not drawn (screenshots draw
+    // their own). Returns whether the engine ran a frame (not in the
+    // background); see quitting() for a closed window.
+    bool scriptFrame(bool paced);
+
+    // Draws the frame as it stands (scene, banner, notice, overlay) without
+    // running one; presents it when asked (a screenshot reads it first).
+    void redraw(bool present = true);
+
+    // Writes the current frame as a PNG (drawn afresh, then presented).
+    bool screenshot(const std::filesystem::path& file);
+
+    // The app's background and foreground hooks, each once per change.
+    void enterBackground();
+    void enterForeground();
+    bool inBackground() const { return background_; }
+
+    bool quitting() const;
+
+  private:
+    void handle(const SDL_Event& e, bool scripted);
+    void handleMouse(const SDL_Event& e);
+    // Window coordinates to view coordinates (frame pixels) and output pixels.
+    Vec2 toView(int x, int y) const;
+    SDL_FPoint toOutput(int x, int y) const;
+    void finishFrame(bool sceneDrawn);
+    void waitForTick();
+
+    Platform& platform_;
+    DesktopHost& host_;
+    FrameClock clock_;
+    Uint64 lastTick_ = 0;
+    Uint64 nextTick_ = 0;
+    bool quit_ = false;
+    bool background_ = false;
+    bool gameTouch_ = false;
+    bool overlayTouch_ = false;
+};
+
+} // namespace eng::sdl

@@ -1,0 +1,130 @@
+#include "sdl/Platform.h"
+
+#include "engine/Log.h"
+
+#include <SDL_image.h>
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <system_error>
+
+namespace eng::sdl {
+namespace {
+
+bool envSet(const char* name) {
+    const char* v = std::getenv(name);
+    return v && *v;
+}
+
+} // namespace
+
+bool Platform::displayAvailable() {
+    return envSet("DISPLAY") || envSet("WAYLAND_DISPLAY");
+}
+
+SDL_Point Platform::fittedSize(int usableHeight) {
+    // Leave room for window decorations; never larger than the design size.
+    const int h = std::clamp(static_cast<int>(std::lround(usableHeight * 0.9)), 256, 1024);
+    return {h * 3 / 4, h};
+}
+
+Platform::Platform(const WindowOptions& options) {
+    offscreen_ = options.offscreen || !displayAvailable();
+    if (offscreen_) {
+        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+        SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+        // Nobody looks at an offscreen window: its frame buffer stays plain
+        // memory instead of being shown through a GL texture on every present.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    }
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
+        throw PlatformError(std::string("SDL cannot start: ") + SDL_GetError());
+    }
+    sdlStarted_ = true;
+    IMG_Init(IMG_INIT_PNG);
+
+    SDL_Point size{options.width, options.height};
+    if (size.x <= 0 || size.y <= 0) {
+        SDL_Rect usable{0, 0, 768, 853};
+        if (offscreen_ || SDL_GetDisplayUsableBounds(0, &usable) != 0) {
+            usable.h = 853; // gives 576 x 768
+        }
+        size = fittedSize(usable.h);
+    }
+    const Uint32 flags = SDL_WINDOW_RESIZABLE | (offscreen_ ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
+    window_.reset(SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                   size.x, size.y, flags));
+    if (!window_) {
+        throw PlatformError(std::string("cannot open a window: ") + SDL_GetError());
+    }
+    const bool software = offscreen_ || options.software;
+    if (!software) {
+        renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_ACCELERATED));
+    }
+    if (!renderer_) {
+        renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_SOFTWARE));
+    }
+    if (!renderer_) {
+        throw PlatformError(std::string("cannot draw into the window: ") + SDL_GetError());
+    }
+    fonts_ = std::make_unique<Fonts>(options.font);
+    pictures_ = std::make_unique<PictureCache>(renderer_.get(), fonts_.get());
+    scene_ = std::make_unique<SceneRenderer>(renderer_.get(), *pictures_);
+}
+
+Platform::~Platform() {
+    // Textures go before their renderer, the renderer before its window.
+    scene_.reset();
+    pictures_.reset();
+    fonts_.reset();
+    renderer_.reset();
+    window_.reset();
+    if (sdlStarted_) {
+        IMG_Quit();
+        SDL_Quit();
+    }
+}
+
+SDL_Point Platform::windowSize() const {
+    SDL_Point p{};
+    SDL_GetWindowSize(window_.get(), &p.x, &p.y);
+    return p;
+}
+
+SDL_Point Platform::outputSize() const {
+    SDL_Point p{};
+    SDL_GetRendererOutputSize(renderer_.get(), &p.x, &p.y);
+    return p;
+}
+
+bool Platform::screenshot(const std::filesystem::path& file) const {
+    const SDL_Point out = outputSize();
+    SurfacePtr s(SDL_CreateRGBSurfaceWithFormat(0, out.x, out.y, 32, SDL_PIXELFORMAT_RGBA32));
+    if (!s) {
+        log::warn("screenshot %s: %s", file.c_str(), SDL_GetError());
+        return false;
+    }
+    if (SDL_RenderReadPixels(renderer_.get(), nullptr, SDL_PIXELFORMAT_RGBA32, s->pixels, s->pitch) != 0) {
+        log::warn("screenshot %s: cannot read the frame: %s", file.c_str(), SDL_GetError());
+        return false;
+    }
+    // The frame is opaque; the read-back alpha of some renderers is not.
+    auto* px = static_cast<Uint8*>(s->pixels);
+    for (int y = 0; y < s->h; ++y) {
+        for (int x = 0; x < s->w; ++x) {
+            px[static_cast<std::ptrdiff_t>(y) * s->pitch + x * 4 + 3] = 255;
+        }
+    }
+    std::error_code ec;
+    if (file.has_parent_path()) {
+        std::filesystem::create_directories(file.parent_path(), ec);
+    }
+    if (IMG_SavePNG(s.get(), file.c_str()) != 0) {
+        log::warn("screenshot %s cannot be written: %s", file.c_str(), IMG_GetError());
+        return false;
+    }
+    return true;
+}
+
+} // namespace eng::sdl

@@ -1,0 +1,98 @@
+// A fresh engine, an offscreen 768 x 1024 window (one pixel per design
+// unit) and a folder of test pictures described by a manifest.
+#pragma once
+
+#include <SDL_image.h>
+#include <engine/Director.h>
+#include <engine/Layer.h>
+#include <engine/Texture.h>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <memory>
+#include <sdl/Platform.h>
+#include <unistd.h>
+#include <vector>
+
+namespace playertest {
+
+inline std::filesystem::path testAssets() {
+    static const std::filesystem::path dir = [] {
+        auto d = std::filesystem::temp_directory_path() / ("gf-player-test-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(d);
+        std::ofstream m(d / "pictures.tsv");
+        m << "# file\twidth\theight\tcolour\tkind\n"
+          << "red.png\t100\t50\t#ff0000\n"
+          << "blue.png\t100\t50\t#0000ff\n"
+          << "green.png\t200\t200\t#00ff00\n"
+          << "far.png\t40\t40\t#ffff00\n"
+          << "magenta.png\t8\t8\t#00ff00\n"
+          << "bg.png\t768\t1024\t#336699\tbackground\n"
+          << "hero.png\t120\t200\t#cc8844\tcharacter\n"
+          << "ok.png\t120\t60\t#2277cc\tbutton\n"
+          << "box.png\t120\t60\t#2277cc\n";
+        // A real picture of the same name as a manifest entry: the file wins.
+        eng::sdl::SurfacePtr s(SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_RGBA32));
+        SDL_FillRect(s.get(), nullptr, SDL_MapRGBA(s->format, 255, 0, 255, 255));
+        IMG_SavePNG(s.get(), (d / "magenta.png").c_str());
+        return d;
+    }();
+    return dir;
+}
+
+class BackendTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        eng::director().reset();
+        eng::assets::setSearchPaths({testAssets()});
+        eng::sdl::WindowOptions o;
+        o.width = 768;
+        o.height = 1024;
+        o.offscreen = true;
+        o.font.clear(); // no labels: pixels show the fill colours
+        platform_ = std::make_unique<eng::sdl::Platform>(o);
+        auto scene = eng::Scene::create();
+        scene_ = scene.get();
+        eng::director().runWithScene(std::move(scene));
+    }
+    void TearDown() override {
+        eng::director().reset();
+        platform_.reset();
+        eng::assets::setSearchPaths({eng::assets::projectAssetsDir()});
+    }
+
+    // Draws the scene and keeps its pixels.
+    void draw() {
+        platform_->sceneRenderer().drawScene(*scene_);
+        const SDL_Point out = platform_->outputSize();
+        width_ = out.x;
+        height_ = out.y;
+        pixels_.assign(static_cast<std::size_t>(width_ * height_), 0);
+        SDL_RenderReadPixels(platform_->renderer(), nullptr, SDL_PIXELFORMAT_RGBA32, pixels_.data(),
+                             width_ * 4);
+    }
+
+    // The pixel under a design point (y up).
+    SDL_Color at(eng::Vec2 p) const {
+        const int x = static_cast<int>(p.x);
+        const int y = height_ - 1 - static_cast<int>(p.y);
+        if (x < 0 || y < 0 || x >= width_ || y >= height_) {
+            return {0, 0, 0, 0};
+        }
+        const Uint32 v = pixels_[static_cast<std::size_t>(y * width_ + x)];
+        const auto* b = reinterpret_cast<const Uint8*>(&v);
+        return {b[0], b[1], b[2], 255};
+    }
+
+    static bool near(SDL_Color c, int r, int g, int b, int tolerance = 40) {
+        return std::abs(c.r - r) <= tolerance && std::abs(c.g - g) <= tolerance &&
+               std::abs(c.b - b) <= tolerance;
+    }
+
+    std::unique_ptr<eng::sdl::Platform> platform_;
+    eng::Scene* scene_ = nullptr;
+    std::vector<Uint32> pixels_;
+    int width_ = 0, height_ = 0;
+};
+
+} // namespace playertest

@@ -1,0 +1,289 @@
+#include "backend_fixture.h"
+
+#include <engine/Menu.h>
+#include <engine/ParticleSystem.h>
+#include <engine/Sprite.h>
+#include <functional>
+#include <sdl/Pictures.h>
+#include <string>
+
+namespace {
+
+using eng::Vec2;
+using playertest::BackendTest;
+
+// Every sample point of the node's content maps, through its world
+// transform, onto a red pixel.
+void expectRedOver(const BackendTest& t, const eng::Node& n, const std::function<SDL_Color(Vec2)>& at) {
+    const eng::Transform world = n.nodeToWorldTransform();
+    const eng::Size s = n.contentSize();
+    for (float u : {0.2f, 0.5f, 0.8f}) {
+        for (float v : {0.2f, 0.5f, 0.8f}) {
+            const Vec2 p = world.apply(Vec2{u * s.width, v * s.height});
+            const SDL_Color c = at(p);
+            EXPECT_TRUE(c.r > 200 && c.g < 60 && c.b < 60)
+                << "at (" << p.x << ", " << p.y << "): " << int(c.r) << "," << int(c.g) << "," << int(c.b);
+        }
+    }
+    (void)t;
+}
+
+struct TransformCase {
+    const char* name;
+    // Builds the nodes under the scene and returns the red sprite.
+    std::function<eng::Node*(eng::Scene&)> build;
+    // A design point that must stay black (where a wrong transform would draw).
+    Vec2 outside;
+};
+
+void PrintTo(const TransformCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class Transforms : public BackendTest, public ::testing::WithParamInterface<TransformCase> {};
+
+TEST_P(Transforms, ContentFollowsTheFullWorldTransform) {
+    eng::Node* red = GetParam().build(*scene_);
+    draw();
+    expectRedOver(*this, *red, [this](Vec2 p) { return at(p); });
+    const SDL_Color o = at(GetParam().outside);
+    EXPECT_TRUE(o.r < 40 && o.g < 40 && o.b < 40)
+        << "drawn at " << GetParam().outside.x << ", " << GetParam().outside.y;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Nodes, Transforms,
+    ::testing::Values(TransformCase{"position",
+                                    [](eng::Scene& s) {
+                                        auto* r = s.addChild(eng::Sprite::create("red.png"));
+                                        r->setPosition(200, 300);
+                                        return r;
+                                    },
+                                    {200, 340}},
+                      TransformCase{"anchor_and_scale",
+                                    [](eng::Scene& s) {
+                                        auto* r = s.addChild(eng::Sprite::create("red.png"));
+                                        r->setAnchorPoint({0, 0});
+                                        r->setScale(2.0f, 3.0f);
+                                        r->setPosition(100, 100);
+                                        return r;
+                                    },
+                                    {90, 120}},
+                      TransformCase{"rotation",
+                                    [](eng::Scene& s) {
+                                        auto* r = s.addChild(eng::Sprite::create("red.png"));
+                                        r->setPosition(400, 500);
+                                        r->setRotation(90);
+                                        return r;
+                                    },
+                                    // inside the unrotated box, outside the turned one
+                                    {440, 500}},
+                      TransformCase{
+                          "rotated_child_of_stretched_parent",
+                          [](eng::Scene& s) {
+                              auto* parent = s.addChild(eng::Node::create());
+                              parent->setPosition(384, 512);
+                              parent->setScale(2.0f, 1.0f);
+                              auto* r = parent->addChild(eng::Sprite::create("red.png"));
+                              r->setRotation(45);
+                              return r;
+                          },
+                          // a plain rotated box of that width would cover it; the sheared one does not
+                          {384 + 70, 512 - 70}},
+                      TransformCase{"layer_origin_ignores_its_anchor",
+                                    [](eng::Scene& s) {
+                                        auto* layer = s.addChild(eng::Layer::create());
+                                        layer->setAnchorPoint({0.5f, 1.0f});
+                                        layer->setScale(1.0f, 0.5f);
+                                        auto* r = layer->addChild(eng::Sprite::create("red.png"));
+                                        r->setPosition(384, 824);
+                                        return r;
+                                    },
+                                    {384, 824}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(BackendTest, ChildrenWithNegativeZDrawBeforeTheirParent) {
+    auto* parent = scene_->addChild(eng::Sprite::create("red.png"));
+    parent->setPosition(200, 200);
+    auto* under = parent->addChild(eng::Sprite::create("blue.png"), -1);
+    under->setPosition(50, 25);
+    auto* other = scene_->addChild(eng::Sprite::create("red.png"));
+    other->setPosition(500, 200);
+    auto* over = other->addChild(eng::Sprite::create("blue.png"), 1);
+    over->setPosition(50, 25);
+    draw();
+    EXPECT_TRUE(near(at({200, 200}), 255, 0, 0));
+    EXPECT_TRUE(near(at({500, 200}), 0, 0, 255));
+}
+
+TEST_F(BackendTest, SiblingsDrawByZThenArrival) {
+    auto* a = scene_->addChild(eng::Sprite::create("blue.png"), 5);
+    auto* b = scene_->addChild(eng::Sprite::create("red.png"), 2);
+    auto* c = scene_->addChild(eng::Sprite::create("red.png"), 0);
+    auto* d = scene_->addChild(eng::Sprite::create("blue.png"), 0);
+    a->setPosition(200, 600);
+    b->setPosition(200, 600);
+    c->setPosition(500, 600);
+    d->setPosition(500, 600);
+    draw();
+    EXPECT_TRUE(near(at({200, 600}), 0, 0, 255));
+    EXPECT_TRUE(near(at({500, 600}), 0, 0, 255));
+}
+
+TEST_F(BackendTest, HiddenAndTransparentNodesDrawNothing) {
+    auto* hiddenParent = scene_->addChild(eng::Node::create());
+    hiddenParent->setVisible(false);
+    hiddenParent->addChild(eng::Sprite::create("red.png"))->setPosition(200, 200);
+    auto* clear = scene_->addChild(eng::Sprite::create("red.png"));
+    clear->setPosition(400, 200);
+    clear->setOpacity(0);
+    auto* half = scene_->addChild(eng::Sprite::create("red.png"));
+    half->setPosition(600, 200);
+    half->setOpacity(128);
+    draw();
+    EXPECT_TRUE(near(at({200, 200}), 0, 0, 0, 10));
+    EXPECT_TRUE(near(at({400, 200}), 0, 0, 0, 10));
+    EXPECT_TRUE(near(at({600, 200}), 128, 0, 0, 20));
+}
+
+TEST_F(BackendTest, ColourLayersFillTheirArea) {
+    scene_->addChild(eng::LayerColor::create({0, 255, 0, 255}, 300, 200));
+    auto* transparent = scene_->addChild(eng::LayerColor::create({255, 0, 0, 0}, 768, 1024));
+    (void)transparent;
+    draw();
+    EXPECT_TRUE(near(at({150, 100}), 0, 255, 0, 10));
+    EXPECT_TRUE(near(at({350, 100}), 0, 0, 0, 10));
+}
+
+TEST_F(BackendTest, MenuItemShowsItsSelectedImageWhileSelected) {
+    auto menu = eng::Menu::create();
+    auto* item = menu->addChild(eng::MenuItem::create("red.png", "blue.png", nullptr));
+    scene_->addChild(std::move(menu));
+    draw();
+    EXPECT_TRUE(near(at({384, 512}), 255, 0, 0));
+    item->selected();
+    draw();
+    EXPECT_TRUE(near(at({384, 512}), 0, 0, 255));
+}
+
+TEST_F(BackendTest, TextureSwapDrawsTheNewPictureIntoTheOldRectangle) {
+    auto* s = scene_->addChild(eng::Sprite::create("red.png"));
+    s->setPosition(384, 512);
+    s->setTexture("green.png");
+    draw();
+    EXPECT_TRUE(near(at({384, 512}), 0, 255, 0));
+    EXPECT_TRUE(near(at({384 + 40, 512 + 15}), 0, 255, 0)); // the whole new picture fills the old box
+    EXPECT_TRUE(near(at({384, 512 + 40}), 0, 0, 0, 10));    // the 200 x 200 picture is not drawn whole
+}
+
+TEST_F(BackendTest, ARealPictureFileWinsOverTheManifest) {
+    scene_->addChild(eng::Sprite::create("magenta.png"))->setPosition(100, 100);
+    draw();
+    EXPECT_TRUE(near(at({100, 100}), 255, 0, 255, 10));
+}
+
+TEST_F(BackendTest, NodesOffScreenCostNoTextureWorkAndPicturesAreMadeOnce) {
+    for (int i = 0; i < 10000; ++i) {
+        scene_->addChild(eng::Sprite::create("far.png"))
+            ->setPosition(1500.0f + static_cast<float>(i % 7), -2000);
+    }
+    scene_->addChild(eng::Sprite::create("red.png"))->setPosition(384, 512);
+    scene_->addChild(eng::Sprite::create("red.png"))->setPosition(100, 100);
+    // Touching the edge only is still off screen.
+    scene_->addChild(eng::Sprite::create("blue.png"))->setPosition(768 + 50, 512);
+    draw();
+    const auto& stats = platform_->sceneRenderer().lastStats();
+    EXPECT_EQ(stats.culled, 10001);
+    EXPECT_EQ(stats.drawn, 2);
+    // One texture per file name, made once.
+    EXPECT_EQ(platform_->pictures().created(), 1);
+    draw();
+    EXPECT_EQ(platform_->pictures().created(), 1);
+}
+
+TEST_F(BackendTest, ParticlesDrawInTheSystemsSpace) {
+    eng::ParticleConfig c;
+    c.maxParticles = 40;
+    c.lifespan = 10.0f;
+    c.startSize = 30.0f;
+    c.startColor = {1.0f, 1.0f, 1.0f, 1.0f};
+    c.finishColor = {1.0f, 1.0f, 1.0f, 1.0f};
+    auto* holder = scene_->addChild(eng::Node::create());
+    holder->setPosition(300, 300);
+    holder->setScale(2.0f);
+    auto* ps = holder->addChild(std::make_unique<eng::ParticleSystem>(c, "test.plist"));
+    ps->setPosition(50, 50); // world (400, 400)
+    ps->simulate(1.0f);
+    ASSERT_FALSE(ps->particles().empty());
+    draw();
+    EXPECT_GT(at({400, 400}).r, 100);
+    EXPECT_TRUE(near(at({350, 350}), 0, 0, 0, 10));
+}
+
+// --- placeholders --------------------------------------------------------------
+
+struct Px {
+    Uint8 r, g, b, a;
+};
+Px pixel(SDL_Surface* s, int x, int y) {
+    const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+    Px p{};
+    SDL_GetRGBA(row[x], s->format, &p.r, &p.g, &p.b, &p.a);
+    return p;
+}
+
+TEST(Placeholders, KindsLookDifferent) {
+    eng::Texture bg{"bg.png", {120, 60}, {}, {40, 90, 160, 255}, "background", true};
+    eng::Texture hero = bg, button = bg, plain = bg;
+    hero.kind = "character";
+    button.kind = "button";
+    plain.kind = "";
+    auto sBg = eng::sdl::makePlaceholder(bg, nullptr);
+    auto sHero = eng::sdl::makePlaceholder(hero, nullptr);
+    auto sButton = eng::sdl::makePlaceholder(button, nullptr);
+    auto sPlain = eng::sdl::makePlaceholder(plain, nullptr);
+    // Backgrounds fill their corners; characters are rounded off.
+    EXPECT_EQ(pixel(sBg.get(), 1, 1).a, 255);
+    EXPECT_EQ(pixel(sHero.get(), 1, 1).a, 0);
+    EXPECT_EQ(pixel(sHero.get(), 60, 30).b, 160);
+    // Buttons: brighter fill and a thick border where others show their fill.
+    EXPECT_GT(pixel(sButton.get(), 60, 30).r, 40);
+    EXPECT_LT(pixel(sButton.get(), 60, 5).b, 100);
+    EXPECT_EQ(pixel(sPlain.get(), 60, 5).b, 160);
+    EXPECT_EQ(pixel(sBg.get(), 60, 5).b, 160);
+}
+
+TEST(Placeholders, SizeZeroGivesNothingAndHugeOnesAreReduced) {
+    eng::Texture none{"none.png", {0, 0}, {}, {}, "", false};
+    EXPECT_EQ(eng::sdl::makePlaceholder(none, nullptr), nullptr);
+    eng::Texture huge{"huge.png", {8000, 100}, {}, {}, "", true};
+    auto s = eng::sdl::makePlaceholder(huge, nullptr);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->w, eng::sdl::kMaxPlaceholderSide);
+}
+
+TEST(Placeholders, CarryTheFileNameAsALabelWhenAFontIsThere) {
+    const auto font = eng::sdl::Fonts::defaultPath();
+    if (!std::filesystem::exists(font)) {
+        GTEST_SKIP() << "no font at " << font;
+    }
+    eng::sdl::Fonts fonts(font);
+    ASSERT_TRUE(fonts.available());
+    eng::Texture t{"Play_Button_Anim_1.png", {240, 120}, {}, {200, 60, 60, 255}, "button", true};
+    auto with = eng::sdl::makePlaceholder(t, &fonts);
+    auto without = eng::sdl::makePlaceholder(t, nullptr);
+    int differing = 0;
+    for (int y = 0; y < with->h; ++y) {
+        for (int x = 0; x < with->w; ++x) {
+            const Px a = pixel(with.get(), x, y), b = pixel(without.get(), x, y);
+            differing += (a.r != b.r || a.g != b.g || a.b != b.b) ? 1 : 0;
+        }
+    }
+    EXPECT_GT(differing, 200);
+    // A font path that is no font: no labels, no failure.
+    eng::sdl::Fonts broken(testing::TempDir() + "/no-such-font.ttf");
+    EXPECT_FALSE(broken.available());
+    EXPECT_EQ(broken.render("x", 12, {0, 0, 0, 255}), nullptr);
+}
+
+} // namespace

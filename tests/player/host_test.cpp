@@ -1,0 +1,269 @@
+#include "backend_fixture.h"
+
+#include <atomic>
+#include <engine/Application.h>
+#include <engine/Host.h>
+#include <sdl/DesktopHost.h>
+#include <sdl/Loop.h>
+#include <thread>
+
+namespace {
+
+using eng::sdl::DesktopHost;
+using Overlay = DesktopHost::Overlay;
+
+constexpr const char* kActivity = "org/example/AppActivity";
+
+// Calls a host method the way the game's bridge does.
+bool callVoid(const char* name, const char* sig = "()V") {
+    eng::host::StaticMethodInfo info;
+    if (!eng::host::getStaticMethodInfo(info, kActivity, name, sig)) {
+        return false;
+    }
+    info.env->CallStaticVoidMethod(info.classID, info.methodID, {});
+    info.env->DeleteLocalRef(info.classID);
+    return true;
+}
+
+class HostTest : public ::testing::Test {
+  protected:
+    void SetUp() override { eng::host::setVM(&host_); }
+    void TearDown() override {
+        eng::host::setVM(nullptr);
+        eng::host::registerNative("callCppMethod", nullptr);
+    }
+    SDL_FPoint centre(const SDL_FRect& r) { return {r.x + r.w / 2, r.y + r.h / 2}; }
+    void click(SDL_FPoint p) {
+        host_.mousePressed(p, kOut);
+        host_.mouseReleased(p, kOut);
+    }
+    static constexpr SDL_Point kOut{576, 768};
+    DesktopHost host_{0.9f};
+};
+
+TEST_F(HostTest, AnswersEveryMethodOfTheBridgeAndNoOther) {
+    for (const auto& m : DesktopHost::methods()) {
+        eng::host::StaticMethodInfo info;
+        EXPECT_TRUE(eng::host::getStaticMethodInfo(info, kActivity, m.name, m.signature)) << m.name;
+    }
+    eng::host::StaticMethodInfo info;
+    EXPECT_FALSE(eng::host::getStaticMethodInfo(info, kActivity, "noSuchMethod", "()V"));
+    EXPECT_FALSE(eng::host::getStaticMethodInfo(info, kActivity, "getScaleLevel", "()V"));
+    ASSERT_TRUE(eng::host::getStaticMethodInfo(info, kActivity, "getScaleLevel", "()F"));
+    EXPECT_FLOAT_EQ(info.env->CallStaticFloatMethod(info.classID, info.methodID, {}), 0.9f);
+    EXPECT_TRUE(host_.bannerShown());
+}
+
+TEST_F(HostTest, RewardedVideoCallsBackOnAThreadOfItsOwnOnlyWhenWatched) {
+    std::atomic<int> rewards{0};
+    std::thread::id callbackThread;
+    eng::host::registerNative("callCppMethod", [&] {
+        callbackThread = std::this_thread::get_id();
+        ++rewards;
+    });
+    ASSERT_TRUE(callVoid("callRewardedVideo"));
+    EXPECT_EQ(host_.overlay(), Overlay::RewardedVideo);
+    click(centre(DesktopHost::layout(Overlay::RewardedVideo, kOut).secondary)); // "Close"
+    EXPECT_EQ(host_.overlay(), Overlay::None);
+    EXPECT_EQ(rewards, 0);
+
+    ASSERT_TRUE(callVoid("callRewardedVideo"));
+    click(centre(DesktopHost::layout(Overlay::RewardedVideo, kOut).primary)); // "Watch to the end"
+    EXPECT_EQ(host_.overlay(), Overlay::None);
+    EXPECT_EQ(rewards, 1); // returned before the click was handled
+    EXPECT_NE(callbackThread, std::this_thread::get_id());
+}
+
+TEST_F(HostTest, AdvertsCloseOnAClickOrAfterTheirTime) {
+    for (const char* name : {"displayVideoAds", "AppLovin_FullAd", "showFullAd"}) {
+        ASSERT_TRUE(callVoid(name));
+        EXPECT_EQ(host_.overlay(), Overlay::Advert) << name;
+        host_.update(DesktopHost::kAdvertSeconds - 0.1);
+        EXPECT_EQ(host_.overlay(), Overlay::Advert) << name;
+        host_.update(0.1);
+        EXPECT_EQ(host_.overlay(), Overlay::None) << name;
+    }
+    ASSERT_TRUE(callVoid("showFullAd"));
+    // A press outside and a release elsewhere is a click on the advert too.
+    click({10, 10});
+    EXPECT_EQ(host_.overlay(), Overlay::None);
+}
+
+TEST_F(HostTest, ExitDialogQuitsOnlyOnYes) {
+    ASSERT_TRUE(callVoid("extiDialog"));
+    const auto l = DesktopHost::layout(Overlay::ExitDialog, kOut);
+    click(centre(l.secondary));
+    EXPECT_FALSE(host_.quitRequested());
+    ASSERT_TRUE(callVoid("extiDialog"));
+    // Pressed on "Yes", released on "No": no answer.
+    host_.mousePressed(centre(l.primary), kOut);
+    host_.mouseReleased(centre(l.secondary), kOut);
+    EXPECT_FALSE(host_.quitRequested());
+    click(centre(l.primary));
+    EXPECT_TRUE(host_.quitRequested());
+}
+
+TEST_F(HostTest, PagesAPhoneWouldOpenShowANotice) {
+    for (const char* name : {"rateUs", "shareApp", "moreGames"}) {
+        ASSERT_TRUE(callVoid(name));
+        EXPECT_FALSE(host_.notice().empty()) << name;
+        EXPECT_EQ(host_.overlay(), Overlay::None) << name;
+        host_.update(DesktopHost::kNoticeSeconds);
+        EXPECT_TRUE(host_.notice().empty()) << name;
+    }
+    // A notice does not take the mouse; no overlay, no capture.
+    EXPECT_FALSE(host_.mousePressed({100, 100}, kOut));
+    EXPECT_EQ(host_.calls(), (std::vector<std::string>{"rateUs", "shareApp", "moreGames"}));
+}
+
+TEST_F(HostTest, BackKeyClosesAnOverlay) {
+    EXPECT_FALSE(host_.backPressed());
+    ASSERT_TRUE(callVoid("displayVideoAds"));
+    EXPECT_TRUE(host_.backPressed());
+    EXPECT_EQ(host_.overlay(), Overlay::None);
+}
+
+// --- the loop's input -------------------------------------------------------------
+
+class CountingApp final : public eng::Application {
+  public:
+    bool onLaunch() override { return true; }
+    void onEnterBackground() override { ++background; }
+    void onEnterForeground() override { ++foreground; }
+    int background = 0, foreground = 0;
+};
+
+class LoopTest : public playertest::BackendTest {
+  protected:
+    void SetUp() override {
+        BackendTest::SetUp();
+        eng::director().setView(std::make_unique<eng::View>("test"));
+        eng::host::setVM(&host_);
+        loop_ = std::make_unique<eng::sdl::Loop>(*platform_, host_);
+        auto* n = scene_->addChild(eng::Node::create());
+        eng::TouchListener l;
+        l.began = [this](const eng::Touch& t) {
+            began.push_back(t.location());
+            return true;
+        };
+        l.moved = [this](const eng::Touch& t) { moved.push_back(t.location()); };
+        l.ended = [this](const eng::Touch& t) { ended.push_back(t.location()); };
+        n->setTouchListener(l);
+        n->setKeyListener({[this](eng::KeyCode k) { keys.push_back(k); }});
+    }
+    void TearDown() override {
+        loop_.reset();
+        eng::host::setVM(nullptr);
+        BackendTest::TearDown();
+    }
+    static void push(Uint32 type, int x, int y) {
+        SDL_Event e{};
+        e.type = type;
+        if (type == SDL_MOUSEMOTION) {
+            e.motion.x = x;
+            e.motion.y = y;
+            e.motion.state = SDL_BUTTON_LMASK;
+        } else {
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.x = x;
+            e.button.y = y;
+        }
+        SDL_PushEvent(&e);
+    }
+    static void pushKey(SDL_Keycode k) {
+        SDL_Event e{};
+        e.type = SDL_KEYUP;
+        e.key.keysym.sym = k;
+        SDL_PushEvent(&e);
+    }
+    static void pushWindow(Uint8 what) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = what;
+        SDL_PushEvent(&e);
+    }
+    void frame() {
+        SDL_PumpEvents();
+        SDL_FlushEvents(SDL_WINDOWEVENT, SDL_WINDOWEVENT); // the driver's own, not ours
+    }
+
+    DesktopHost host_{1.0f};
+    std::unique_ptr<eng::sdl::Loop> loop_;
+    std::vector<eng::Vec2> began, moved, ended;
+    std::vector<eng::KeyCode> keys;
+};
+
+TEST_F(LoopTest, MouseIsTheTouchScreenInDesignCoordinates) {
+    frame();
+    // The window is 768 x 1024 here: window (100, 24) is design (100, 1000).
+    push(SDL_MOUSEBUTTONDOWN, 100, 24);
+    push(SDL_MOUSEMOTION, 200, 124);
+    push(SDL_MOUSEBUTTONUP, 300, 224);
+    loop_->pumpEvents();
+    eng::director().stepFrame(1.0 / 60);
+    ASSERT_EQ(began.size(), 1u);
+    ASSERT_EQ(moved.size(), 1u);
+    ASSERT_EQ(ended.size(), 1u);
+    EXPECT_NEAR(began[0].x, 100, 0.01);
+    EXPECT_NEAR(began[0].y, 1000, 0.01);
+    EXPECT_NEAR(ended[0].x, 300, 0.01);
+    EXPECT_NEAR(ended[0].y, 800, 0.01);
+}
+
+TEST_F(LoopTest, ResizedWindowKeepsTheMappingRight) {
+    frame();
+    SDL_SetWindowSize(platform_->window(), 384, 512);
+    SDL_PumpEvents();
+    loop_->pumpEvents();
+    ASSERT_EQ(platform_->windowSize().x, 384);
+    EXPECT_EQ(eng::director().view()->frameSize(), (eng::Size{384, 512}));
+    push(SDL_MOUSEBUTTONDOWN, 192, 128);
+    push(SDL_MOUSEBUTTONUP, 192, 128);
+    loop_->pumpEvents();
+    eng::director().stepFrame(1.0 / 60);
+    ASSERT_EQ(began.size(), 1u);
+    EXPECT_NEAR(began[0].x, 384, 0.01);
+    EXPECT_NEAR(began[0].y, 768, 0.01);
+}
+
+TEST_F(LoopTest, AnOverlayTakesTheMouseButNotATouchAlreadyDown) {
+    frame();
+    push(SDL_MOUSEBUTTONDOWN, 100, 100);
+    loop_->pumpEvents();
+    ASSERT_TRUE(callVoid("displayVideoAds")); // opened by that touch
+    push(SDL_MOUSEBUTTONUP, 100, 100);        // still the game's
+    push(SDL_MOUSEBUTTONDOWN, 50, 50);        // the overlay's
+    push(SDL_MOUSEBUTTONUP, 50, 50);
+    loop_->pumpEvents();
+    eng::director().stepFrame(1.0 / 60);
+    EXPECT_EQ(began.size(), 1u);
+    EXPECT_EQ(ended.size(), 1u);
+    EXPECT_EQ(host_.overlay(), Overlay::None);
+}
+
+TEST_F(LoopTest, EscapeAndBackspaceAreTheBackKey) {
+    frame();
+    pushKey(SDLK_ESCAPE);
+    pushKey(SDLK_BACKSPACE);
+    pushKey(SDLK_a);
+    loop_->pumpEvents();
+    eng::director().stepFrame(1.0 / 60);
+    EXPECT_EQ(keys, (std::vector<eng::KeyCode>{eng::KeyCode::Back, eng::KeyCode::Back}));
+}
+
+TEST_F(LoopTest, FocusAndMinimiseAreBackgroundAndForeground) {
+    CountingApp app;
+    frame();
+    pushWindow(SDL_WINDOWEVENT_FOCUS_LOST);
+    pushWindow(SDL_WINDOWEVENT_MINIMIZED); // already in the background
+    loop_->pumpEvents();
+    EXPECT_EQ(app.background, 1);
+    EXPECT_TRUE(loop_->inBackground());
+    pushWindow(SDL_WINDOWEVENT_RESTORED);
+    pushWindow(SDL_WINDOWEVENT_FOCUS_GAINED);
+    loop_->pumpEvents();
+    EXPECT_EQ(app.foreground, 1);
+    EXPECT_FALSE(loop_->inBackground());
+}
+
+} // namespace

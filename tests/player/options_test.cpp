@@ -1,0 +1,56 @@
+#include "PlayerOptions.h"
+
+#include <cstdlib>
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(PlayerOptions, LanguageComesFromTheLocalesFirstTwoLetters) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"de_DE.UTF-8", "de"}, {"fr", "fr"}, {"ja_JP", "ja"},   {"PT-br", "pt"}, {"C", "en"},
+        {"POSIX", "en"},       {"", "en"},   {"C.UTF-8", "en"}, {"1x_YY", "en"},
+    };
+    for (const auto& [locale, code] : cases) {
+        EXPECT_EQ(player::languageFromLocale(locale), code) << locale;
+    }
+    EXPECT_EQ(player::languageFromLocale(nullptr), "en");
+}
+
+TEST(PlayerOptions, ParsesValuesInBothForms) {
+    const auto o =
+        player::parseOptions({"--assets", "a", "--store=s.txt", "--lang", "de", "--banner", "0.9", "--script",
+                              "t.txt", "--seed=7", "--size", "384x512", "--offscreen", "--fast"});
+    EXPECT_EQ(o.assets, std::filesystem::path("a"));
+    EXPECT_EQ(o.store, std::filesystem::path("s.txt"));
+    EXPECT_EQ(o.lang, "de");
+    EXPECT_FLOAT_EQ(o.banner, 0.9f);
+    EXPECT_EQ(o.script, "t.txt");
+    EXPECT_EQ(o.seed, 7u);
+    EXPECT_EQ(o.width, 384);
+    EXPECT_EQ(o.height, 512);
+    EXPECT_TRUE(o.offscreen);
+    EXPECT_EQ(o.paced, false);
+}
+
+TEST(PlayerOptions, RefusesBadCommandLines) {
+    const std::vector<std::vector<std::string>> bad = {
+        {"--banner", "0"}, {"--banner", "1.5"}, {"--banner", "x"}, {"--size", "100"}, {"--size", "8x8"},
+        {"--seed", "-1"},  {"--lang", "d"},     {"--store"},       {"--offscreen=1"}, {"--nope"},
+    };
+    for (const auto& args : bad) {
+        EXPECT_THROW(player::parseOptions(args), player::UsageError) << args[0];
+    }
+}
+
+TEST(PlayerOptions, StoreLivesInThePerUserDataFolder) {
+    player::Options o;
+    ::setenv("XDG_DATA_HOME", "/data", 1);
+    EXPECT_EQ(player::storePath(o), std::filesystem::path("/data/glimmerfall/settings.txt"));
+    ::unsetenv("XDG_DATA_HOME");
+    ::setenv("HOME", "/home/kid", 1);
+    EXPECT_EQ(player::storePath(o), std::filesystem::path("/home/kid/.local/share/glimmerfall/settings.txt"));
+    o.store = "mine.txt";
+    EXPECT_EQ(player::storePath(o), std::filesystem::path("mine.txt"));
+}
+
+} // namespace

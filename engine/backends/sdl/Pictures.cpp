@@ -133,6 +133,9 @@ PlaceholderStyle placeholderStyle(std::string_view kind) {
     if (kind == "button") {
         return PlaceholderStyle::Button;
     }
+    if (kind == "item") {
+        return PlaceholderStyle::Worn;
+    }
     return PlaceholderStyle::Plain;
 }
 
@@ -173,6 +176,11 @@ SurfacePtr makePlaceholder(const Texture& picture, Fonts* fonts) {
     case PlaceholderStyle::Plain:
         border = std::max(2, shortSide / 60);
         paintBox(cv, fill, mix(base, kBlack, 0.45f), border, 0.0f);
+        break;
+    case PlaceholderStyle::Worn:
+        border = std::max(3, shortSide / 40);
+        fill.a = 110;
+        paintBox(cv, fill, mix(base, kBlack, 0.45f), border, static_cast<float>(shortSide) * 0.1f);
         break;
     }
     SDL_UnlockSurface(s.get());

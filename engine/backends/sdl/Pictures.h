@@ -23,6 +23,7 @@ enum class PlaceholderStyle {
     Rounded, // characters: rounded shape with a dark outline, clear corners
     Button,  // buttons: bright, thick border
     Plain,   // anything else: box with a medium border
+    Worn,    // items worn on a character: see-through, so the character stays in view
 };
 
 PlaceholderStyle placeholderStyle(std::string_view kind);

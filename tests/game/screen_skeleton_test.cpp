@@ -2,6 +2,7 @@
 // key, the input lock-out and the factories.
 #include "game_fixture.h"
 
+#include <framework/Navigation.h>
 #include <framework/Screen_layer.h>
 #include <screens/Home_screen.h>
 #include <screens/Loading_Screen.h>
@@ -128,6 +129,21 @@ TEST_F(SkeletonTest, LockOutSilencesTheBackKeyUntilSetTouchEnable) {
     back();
     frames(1);
     EXPECT_TRUE(traced("host extiDialog ()V"));
+}
+
+TEST_F(SkeletonTest, LockOutPendingWhenTheScreenGoesEndsWithIt) {
+    // A screen left by a timer while its lock-out runs takes its
+    // set_touch_enable along; the hub does not switch delivery on itself, so
+    // without this the game would stay deaf for good.
+    auto* menu = run_screen<game::Home_screen>();
+    seconds(1.5);
+    tap(*find(*menu, "video_button"));
+    frames(1);
+    ASSERT_FALSE(eng::director().events().isEnabled());
+    game::goto_level_screen();
+    frames(1);
+    EXPECT_EQ(scene_name(), "level_screen");
+    EXPECT_TRUE(eng::director().events().isEnabled());
 }
 
 // A screen whose build fails.

@@ -62,7 +62,7 @@ TEST(SimScript, BadLinesNameFileAndLine) {
     };
     const Case cases[] = {
         {"jump 1 2", "unknown command 'jump'"},
-        {"tap 1", "needs 2 argument(s)"},
+        {"tap 1", "needs 2 argument(s): tap X Y"},
         {"tap 1 2 3", "too many arguments"},
         {"tap x 2", "must be a number"},
         {"tap 1e3 2", "must be a number"},
@@ -72,7 +72,7 @@ TEST(SimScript, BadLinesNameFileAndLine) {
         {"frames 1.5", "whole number"},
         {"frames -2", "whole number"},
         {"frames 100000001", "more than"},
-        {"drag 1 2 3 4", "needs 5 argument(s)"},
+        {"drag 1 2 3 4", "needs 5 argument(s): drag X1 Y1 X2 Y2 N"},
         {"drag 1 2 3 4 2.5", "whole number"},
         {"back now", "too many arguments"},
         {"dump", "needs a path"},

@@ -56,11 +56,17 @@ const char* argName(Arg a) {
 }
 
 std::string usage(const std::string& name, const std::vector<Arg>& args) {
+    // Coordinates read as the points they are: "X Y", or "X1 Y1 X2 Y2" for a line.
+    const auto numbers = std::count(args.begin(), args.end(), Arg::Number);
+    static constexpr const char* kPoint[] = {" X", " Y"};
+    static constexpr const char* kLine[] = {" X1", " Y1", " X2", " Y2"};
+    std::size_t nth = 0;
     std::string u = name;
     for (Arg a : args) {
         switch (a) {
         case Arg::Number:
-            u += " X";
+            u += numbers == 2 ? kPoint[nth] : numbers == 4 ? kLine[nth] : " X";
+            ++nth;
             break;
         case Arg::Seconds:
             u += " S";

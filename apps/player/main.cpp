@@ -1,5 +1,6 @@
 // glimmerfall: the game in a desktop window, on the SDL backend of the engine.
 #include "PlayerOptions.h"
+#include "sim/TempDir.h"
 
 #include <chrono>
 #include <core/Startup.h>
@@ -79,28 +80,6 @@ struct EngineTeardown {
     }
 };
 
-// A private folder for a script run's store, removed with its content at exit.
-class TempDir {
-  public:
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "glimmerfall-XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) {
-            throw std::runtime_error("cannot make a temporary folder for the settings store");
-        }
-        path_ = pattern;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const fs::path& path() const { return path_; }
-
-  private:
-    fs::path path_;
-};
-
 void openStore(const fs::path& path) {
     std::error_code ec;
     if (path.has_parent_path()) {
@@ -136,7 +115,7 @@ int play(const player::Options& opts) {
 
     eng::sdl::DesktopHost host(opts.banner);
     // Outlives the engine's teardown, which may still write to the store.
-    std::optional<TempDir> scriptStore;
+    std::optional<sim::TempDir> scriptStore;
     EngineTeardown teardown;
     eng::host::setVM(&host);
     eng::audio().setBackend(std::make_unique<eng::sdl::SdlAudio>());

@@ -3,6 +3,7 @@
 #include "sim/Options.h"
 #include "sim/Script.h"
 #include "sim/ScriptRunner.h"
+#include "sim/TempDir.h"
 #include "sim/TraceWriter.h"
 
 #include <core/Startup.h>
@@ -19,7 +20,6 @@
 #include <iostream>
 #include <memory>
 #include <optional>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -29,36 +29,6 @@ namespace {
 
 constexpr int kExitFailure = 1;
 constexpr int kExitUsage = 2;
-
-// A private folder under the system's temporary folder, removed with
-// everything in it when the run ends.
-class TempDir {
-  public:
-    TempDir() {
-        const fs::path base = fs::temp_directory_path();
-        std::random_device rd;
-        for (int attempt = 0; attempt < 100; ++attempt) {
-            const fs::path p = base / ("glimmerfall-sim-" + std::to_string(rd()));
-            std::error_code ec;
-            if (fs::create_directory(p, ec)) {
-                fs::permissions(p, fs::perms::owner_all, fs::perm_options::replace, ec);
-                path_ = p;
-                return;
-            }
-        }
-        throw std::runtime_error("cannot make a temporary folder in " + base.string());
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const fs::path& path() const { return path_; }
-
-  private:
-    fs::path path_;
-};
 
 // Ends the scene while everything its nodes may touch still exists, after
 // the trace is closed (the teardown is not part of the run), also when the
@@ -89,7 +59,7 @@ void openStore(const fs::path& path) {
 }
 
 int play(const sim::Options& opts, const sim::Script& script) {
-    std::optional<TempDir> tempStore;
+    std::optional<sim::TempDir> tempStore;
     fs::path storePath;
     if (opts.store) {
         storePath = *opts.store;

@@ -208,10 +208,6 @@ constexpr const ToolIcon& tool_of(Category c) {
 inline constexpr std::array<Category, kCategoryCount> kMarkerOrder{lens,  hair,    eyelash,  eye_shadow, lips,
                                                                    blush, earring, necklace, eyebrow};
 
-// lock_open reads the unlock keys in this order.
-inline constexpr std::array<Category, kCategoryCount> kUnlockPollOrder{
-    lens, eyelash, eyebrow, eye_shadow, hair, lips, blush, earring, necklace};
-
 // The tool panel's page switches: what is set at once (no slide) when the
 // panel arrives on a page. Positions are design points.
 enum class ToolNode { next_button, back_button, tool };

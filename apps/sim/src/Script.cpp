@@ -116,7 +116,7 @@ ScriptParser::ScriptParser() {
     using enum Arg;
     const std::vector<Arg> point{Number, Number};
     const std::vector<Arg> line{Number, Number, Number, Number, Count};
-    specs_ = {
+    forms_ = {
         {"wait", Op::Wait, {Seconds}},
         {"frames", Op::Frames, {Count}},
         {"down", Op::Down, point},
@@ -134,8 +134,8 @@ ScriptParser::ScriptParser() {
 }
 
 void ScriptParser::addCommand(std::string name, std::vector<Arg> args) {
-    auto it = std::find_if(specs_.begin(), specs_.end(), [&](const Spec& s) { return s.name == name; });
-    if (it != specs_.end()) {
+    auto it = std::find_if(forms_.begin(), forms_.end(), [&](const CommandForm& s) { return s.name == name; });
+    if (it != forms_.end()) {
         if (it->op != Op::Custom) {
             throw std::invalid_argument("cannot redefine the built-in command " + name);
         }
@@ -148,7 +148,7 @@ void ScriptParser::addCommand(std::string name, std::vector<Arg> args) {
             throw std::invalid_argument("a PATH argument must be the last one of " + name);
         }
     }
-    specs_.push_back({std::move(name), Op::Custom, std::move(args)});
+    forms_.push_back({std::move(name), Op::Custom, std::move(args)});
 }
 
 Script ScriptParser::parse(std::string_view text, std::string_view file) const {
@@ -176,18 +176,18 @@ Script ScriptParser::parse(std::istream& in, std::string_view fileName) const {
             fail("a NUL character in the line");
         }
         const std::string name(nextWord(rest));
-        auto spec = std::find_if(specs_.begin(), specs_.end(), [&](const Spec& s) { return s.name == name; });
-        if (spec == specs_.end()) {
+        auto form_of = std::find_if(forms_.begin(), forms_.end(), [&](const CommandForm& s) { return s.name == name; });
+        if (form_of == forms_.end()) {
             fail("unknown command '" + name + "'");
         }
         Command cmd;
-        cmd.op = spec->op;
+        cmd.op = form_of->op;
         cmd.name = name;
         cmd.file = script.file;
         cmd.line = lineNo;
-        const std::string form = usage(spec->name, spec->args);
-        for (std::size_t i = 0; i < spec->args.size(); ++i) {
-            const Arg kind = spec->args[i];
+        const std::string form = usage(form_of->name, form_of->args);
+        for (std::size_t i = 0; i < form_of->args.size(); ++i) {
+            const Arg kind = form_of->args[i];
             if (kind == Arg::Path) {
                 const std::string_view path = trim(rest);
                 if (path.empty()) {
@@ -199,7 +199,7 @@ Script ScriptParser::parse(std::istream& in, std::string_view fileName) const {
             }
             const std::string_view word = nextWord(rest);
             if (word.empty()) {
-                fail("'" + name + "' needs " + std::to_string(spec->args.size()) + " argument(s): " + form);
+                fail("'" + name + "' needs " + std::to_string(form_of->args.size()) + " argument(s): " + form);
             }
             double v = 0;
             if (!parseDecimal(word, v)) {

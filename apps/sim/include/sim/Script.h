@@ -85,12 +85,12 @@ class ScriptParser {
     Script parseFile(const std::string& path) const;
 
   private:
-    struct Spec {
+    struct CommandForm {
         std::string name;
         Op op;
         std::vector<Arg> args;
     };
-    std::vector<Spec> specs_;
+    std::vector<CommandForm> forms_;
 };
 
 // A strict decimal: optional sign, digits with at most one point, at least

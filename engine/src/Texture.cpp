@@ -100,6 +100,12 @@ TextureCache& TextureCache::get() {
 }
 
 void TextureCache::clear() {
+    // Sprites hold plain pointers to their textures: entries are retired,
+    // not destroyed, so a sprite made before the search path changed keeps
+    // a valid (if stale) picture.
+    for (auto& [name, tex] : cache_) {
+        retired_.push_back(std::move(tex));
+    }
     cache_.clear();
     manifest_.clear();
     manifestLoaded_ = false;

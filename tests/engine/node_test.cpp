@@ -187,3 +187,11 @@ TEST_F(EngineTest, ReplacingTheSceneFromACallbackIsSafe) {
     frames(5);
     EXPECT_EQ(oldCalls, 1);
 }
+
+TEST(SpritePictures, SpritesKeepTheirPictureWhenTheSearchPathChanges) {
+    auto s = Sprite::create("no-such-picture-anywhere.png");
+    const auto paths = assets::searchPaths();
+    assets::setSearchPaths({assets::projectAssetsDir()}); // empties the cache
+    EXPECT_EQ(s->pictureName(), "no-such-picture-anywhere.png") << "the old texture is still valid";
+    assets::setSearchPaths(paths);
+}

@@ -50,6 +50,8 @@ class TextureCache {
     static TextureCache& get();
     // Never null. Unknown pictures get size 0 and one warning line.
     const Texture* texture(std::string_view file);
+    // Forgets the cache and the manifest (the search path changed); textures
+    // handed out stay valid.
     void clear();
 
   private:
@@ -62,6 +64,7 @@ class TextureCache {
     };
     std::unordered_map<std::string, Entry> manifest_;
     std::unordered_map<std::string, std::unique_ptr<Texture>> cache_;
+    std::vector<std::unique_ptr<Texture>> retired_;
 };
 
 } // namespace eng

@@ -29,10 +29,8 @@ std::filesystem::path benchAssets() {
     return dir;
 }
 
-constexpr int kOnScreen = 20;
-
-void drawFrame(benchmark::State& state) {
-    const int total = static_cast<int>(state.range(0));
+// An offscreen 576 x 768 window without labels, over the bench's manifest.
+eng::sdl::WindowOptions benchWindow() {
     eng::director().reset();
     eng::assets::setSearchPaths({benchAssets()});
     eng::sdl::WindowOptions o;
@@ -40,10 +38,22 @@ void drawFrame(benchmark::State& state) {
     o.height = 768;
     o.offscreen = true;
     o.font.clear();
-    eng::sdl::Platform platform(o);
+    return o;
+}
+
+eng::Scene* freshScene() {
     auto scene = eng::Scene::create();
     eng::Scene* s = scene.get();
     eng::director().runWithScene(std::move(scene));
+    return s;
+}
+
+constexpr int kOnScreen = 20;
+
+void drawFrame(benchmark::State& state) {
+    const int total = static_cast<int>(state.range(0));
+    eng::sdl::Platform platform(benchWindow());
+    eng::Scene* s = freshScene();
     auto* layer = s->addChild(eng::Layer::create());
     layer->setAnchorPoint({0.5f, 1.0f});
     layer->addChild(eng::Sprite::create("bg.png"))->setPosition(384, 512);
@@ -74,17 +84,8 @@ BENCHMARK(drawFrame)->Arg(kOnScreen)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 // The parked sprites alone: what the culling itself costs per frame.
 void cullParked(benchmark::State& state) {
-    eng::director().reset();
-    eng::assets::setSearchPaths({benchAssets()});
-    eng::sdl::WindowOptions o;
-    o.width = 576;
-    o.height = 768;
-    o.offscreen = true;
-    o.font.clear();
-    eng::sdl::Platform platform(o);
-    auto scene = eng::Scene::create();
-    eng::Scene* s = scene.get();
-    eng::director().runWithScene(std::move(scene));
+    eng::sdl::Platform platform(benchWindow());
+    eng::Scene* s = freshScene();
     auto* layer = s->addChild(eng::Layer::create());
     for (int i = 0; i < state.range(0); ++i) {
         layer->addChild(eng::Sprite::create("bubble.png"), i)->setPosition(1500.0f, -2000.0f);

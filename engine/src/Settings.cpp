@@ -225,25 +225,22 @@ bool SettingsStore::getBool(std::string_view key) const {
 // from different threads in the order they took effect. The trace sink must
 // therefore not call back into the store.
 void SettingsStore::setInt(std::string_view key, int value) {
-    if (!validKey(key)) {
-        log::warn("settings store: key \"%.*s\" is empty or has blanks or control characters; not written",
-                  static_cast<int>(key.size()), key.data());
-        return;
-    }
-    std::lock_guard lock(mutex_);
-    values_.insert_or_assign(std::string(key), Value(value));
-    trace::emit("store", std::string(key) + " " + std::to_string(value));
+    set(key, Value(value), std::to_string(value));
 }
 
 void SettingsStore::setBool(std::string_view key, bool value) {
+    set(key, Value(value), value ? "true" : "false");
+}
+
+void SettingsStore::set(std::string_view key, Value value, std::string_view shown) {
     if (!validKey(key)) {
         log::warn("settings store: key \"%.*s\" is empty or has blanks or control characters; not written",
                   static_cast<int>(key.size()), key.data());
         return;
     }
     std::lock_guard lock(mutex_);
-    values_.insert_or_assign(std::string(key), Value(value));
-    trace::emit("store", std::string(key) + (value ? " true" : " false"));
+    values_.insert_or_assign(std::string(key), value);
+    trace::emit("store", std::string(key) + " " + std::string(shown));
 }
 
 // Without an open file the keys stay in memory and flush reports false: they

@@ -163,7 +163,8 @@ void AdmobHelper::showLeaderboard(const char* /*id*/) {
 
 void callCppMethod() {
     eng::SettingsStore& store = eng::settings();
-    for (const state::UnlockEntry& e : state::kRewardOrder) {
+    for (std::size_t i : state::kRewardOrder) {
+        const state::UnlockEntry& e = state::kUnlockTable[i];
         if (e.flag->load() == 1) {
             store.setBool(e.unlock_key, true);
             store.flush();

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <atomic>
+#include <cstddef>
 #include <engine/Settings.h>
 #include <string_view>
 
@@ -64,9 +65,9 @@ struct UnlockEntry {
 
 // In the order of the unlock reset at the first launch.
 extern const std::array<UnlockEntry, 16> kUnlockTable;
-// In the order in which the reward callback walks the flags (eyebrow before
-// shadow, prop before earring and necklace).
-extern const std::array<UnlockEntry, 16> kRewardOrder;
+// The order in which the reward callback walks the flags (eyebrow before
+// shadow, prop before earring and necklace), as indices into kUnlockTable.
+extern const std::array<std::size_t, 16> kRewardOrder;
 
 // Puts every variable back to its process-start value (tests).
 void reset_process_state();

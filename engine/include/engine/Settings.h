@@ -49,6 +49,7 @@ class SettingsStore {
 
   private:
     SettingsStore() = default;
+    void set(std::string_view key, Value value, std::string_view shown);
     mutable std::mutex mutex_;
     std::filesystem::path path_;
     std::map<std::string, Value, std::less<>> values_;

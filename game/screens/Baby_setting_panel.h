@@ -2,11 +2,11 @@
 // corner; its second button opens the host's rating page.
 #pragma once
 
-#include "framework/Settings_panel.h"
+#include "framework/SettingsPanel.h"
 
 namespace game {
 
-class Baby_setting_panel : public Screen<Baby_setting_panel, Settings_panel> {
+class Baby_setting_panel : public Screen<Baby_setting_panel, SettingsPanel> {
   public:
     Baby_setting_panel();
 

@@ -2,7 +2,7 @@
 // video-ads buttons, and the main-menu settings panel.
 #pragma once
 
-#include "framework/Screen_layer.h"
+#include "framework/ScreenLayer.h"
 
 #include <engine/Sprite.h>
 #include <memory>

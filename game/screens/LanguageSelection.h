@@ -2,7 +2,7 @@
 // button. A choice is stored and rebuilds the main menu in that language.
 #pragma once
 
-#include "framework/Screen_layer.h"
+#include "framework/ScreenLayer.h"
 
 #include <array>
 #include <engine/Menu.h>

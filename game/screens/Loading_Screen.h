@@ -2,7 +2,7 @@
 // to the main menu, whatever the player does.
 #pragma once
 
-#include "framework/Screen_layer.h"
+#include "framework/ScreenLayer.h"
 
 #include <array>
 #include <engine/Sprite.h>

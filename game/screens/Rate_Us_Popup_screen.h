@@ -4,7 +4,7 @@
 // button hides the popup for good (it stays, out of view, in the hub).
 #pragma once
 
-#include "framework/Screen_layer.h"
+#include "framework/ScreenLayer.h"
 
 #include <engine/Menu.h>
 #include <engine/Sprite.h>

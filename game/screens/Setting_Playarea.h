@@ -2,11 +2,11 @@
 // the top; its second button leads to the activity hub.
 #pragma once
 
-#include "framework/Settings_panel.h"
+#include "framework/SettingsPanel.h"
 
 namespace game {
 
-class Setting_Playarea : public Screen<Setting_Playarea, Settings_panel> {
+class Setting_Playarea : public Screen<Setting_Playarea, SettingsPanel> {
   public:
     Setting_Playarea();
 

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "framework/BubbleField.h"
-#include "framework/Screen_layer.h"
+#include "framework/ScreenLayer.h"
 
 #include <engine/Layer.h>
 #include <engine/Menu.h>

@@ -3,7 +3,7 @@
 #include "game_fixture.h"
 
 #include <framework/Navigation.h>
-#include <framework/Screen_layer.h>
+#include <framework/ScreenLayer.h>
 #include <screens/Home_screen.h>
 #include <screens/Loading_Screen.h>
 

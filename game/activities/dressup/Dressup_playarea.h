@@ -3,10 +3,10 @@
 // video-ads button and the activity settings panel.
 #pragma once
 
-#include "activities/dressup/Dressup_catalogue.h"
+#include "activities/dressup/DressupCatalogue.h"
 #include "framework/BubbleField.h"
 #include "framework/ItemPanel.h"
-#include "framework/Screen_layer.h"
+#include "framework/ScreenLayer.h"
 
 #include <array>
 #include <engine/Menu.h>

@@ -3,9 +3,9 @@
 // item panel sliding its thumbnails in from the right.
 #pragma once
 
-#include "activities/makeup/Makeup_catalogue.h"
+#include "activities/makeup/MakeupCatalogue.h"
 #include "framework/ItemPanel.h"
-#include "framework/Screen_layer.h"
+#include "framework/ScreenLayer.h"
 
 #include <array>
 #include <engine/Menu.h>

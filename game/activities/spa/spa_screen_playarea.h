@@ -1,11 +1,11 @@
 // The spa activity: the character's face, a sliding strip of tools along the
 // bottom and fifteen fixed steps, each taken from the strip and dragged over
 // the face until it is done. The steps themselves are the table in
-// spa_steps.h; this class runs them.
+// SpaSteps.h; this class runs them.
 #pragma once
 
-#include "activities/spa/spa_steps.h"
-#include "framework/Screen_layer.h"
+#include "activities/spa/SpaSteps.h"
+#include "framework/ScreenLayer.h"
 
 #include <array>
 #include <engine/Action.h>

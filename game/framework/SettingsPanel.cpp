@@ -1,4 +1,4 @@
-#include "framework/Settings_panel.h"
+#include "framework/SettingsPanel.h"
 
 #include "core/AdmobHelper.h"
 #include "core/GameState.h"
@@ -31,10 +31,10 @@ constexpr float kFanStep = 120.0f;
 
 } // namespace
 
-Settings_panel::Settings_panel(const ScreenTraits& traits, const PanelTraits& panel)
-    : Screen_layer(traits), panel_(panel) {}
+SettingsPanel::SettingsPanel(const ScreenTraits& traits, const PanelTraits& panel)
+    : ScreenLayer(traits), panel_(panel) {}
 
-eng::Menu* Settings_panel::add_item(int tag, const char* name, const char* image, float scale) {
+eng::Menu* SettingsPanel::add_item(int tag, const char* name, const char* image, float scale) {
     auto item = eng::MenuItem::create(image, image, [this](eng::MenuItem* sender) { panel_clicked(sender); });
     item->setTag(tag);
     item->setScale(scale);
@@ -67,7 +67,7 @@ eng::Menu* Settings_panel::add_item(int tag, const char* name, const char* image
     return added;
 }
 
-bool Settings_panel::build() {
+bool SettingsPanel::build() {
     item_count = 5;
     fan_direction = panel_.fan_direction;
     item_scale = (sx + sy) / 2.0f;
@@ -91,7 +91,7 @@ bool Settings_panel::build() {
     return true;
 }
 
-void Settings_panel::panel_desable(float) {
+void SettingsPanel::panel_desable(float) {
     for (int i = 1; i <= item_count; ++i) {
         if (eng::Menu* m = panel_menus[static_cast<std::size_t>(i)]) {
             m->setEnabled(false);
@@ -99,7 +99,7 @@ void Settings_panel::panel_desable(float) {
     }
 }
 
-void Settings_panel::panel_enable(float) {
+void SettingsPanel::panel_enable(float) {
     for (int i = 1; i <= item_count; ++i) {
         if (eng::Menu* m = panel_menus[static_cast<std::size_t>(i)]) {
             m->setEnabled(true);
@@ -107,7 +107,7 @@ void Settings_panel::panel_enable(float) {
     }
 }
 
-void Settings_panel::pulse(eng::MenuItem* item, std::initializer_list<std::pair<float, float>> steps) const {
+void SettingsPanel::pulse(eng::MenuItem* item, std::initializer_list<std::pair<float, float>> steps) const {
     std::vector<eng::ActionPtr> parts;
     for (const auto& [duration, factor] : steps) {
         parts.push_back(eng::act::scaleTo(duration, factor * item_scale));
@@ -115,7 +115,7 @@ void Settings_panel::pulse(eng::MenuItem* item, std::initializer_list<std::pair<
     item->runAction(eng::act::sequence(std::move(parts)));
 }
 
-void Settings_panel::panel_clicked(eng::MenuItem* sender) {
+void SettingsPanel::panel_clicked(eng::MenuItem* sender) {
     if (!sender) {
         return;
     }
@@ -155,7 +155,7 @@ void Settings_panel::panel_clicked(eng::MenuItem* sender) {
     }
 }
 
-void Settings_panel::toggle_sound(eng::MenuItem* item) {
+void SettingsPanel::toggle_sound(eng::MenuItem* item) {
     eng::Audio& audio = eng::audio();
     if (!state::is_music_on) {
         state::is_music_on = true;
@@ -174,7 +174,7 @@ void Settings_panel::toggle_sound(eng::MenuItem* item) {
     }
 }
 
-void Settings_panel::fan() {
+void SettingsPanel::fan() {
     float offset = 0.0f;
     double duration = 0.5;
     float step = kFanStep;

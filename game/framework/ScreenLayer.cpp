@@ -1,29 +1,29 @@
-#include "framework/Screen_layer.h"
+#include "framework/ScreenLayer.h"
 
 #include "core/AdmobHelper.h"
 #include "core/GameState.h"
 #include "framework/Navigation.h"
-#include "framework/Settings_panel.h"
+#include "framework/SettingsPanel.h"
 
 #include <engine/Action.h>
 #include <engine/Log.h>
 
 namespace game {
 
-Screen_layer::Screen_layer(const ScreenTraits& traits) : traits_(traits) {
+ScreenLayer::ScreenLayer(const ScreenTraits& traits) : traits_(traits) {
     setName(traits.class_name);
 }
 
-Screen_layer::~Screen_layer() = default;
+ScreenLayer::~ScreenLayer() = default;
 
-void Screen_layer::onExit() {
+void ScreenLayer::onExit() {
     if (isScheduled("set_touch_enable") || isScheduled("settouchenable_true")) {
         eng::director().events().setEnabled(true);
     }
     eng::Layer::onExit();
 }
 
-bool Screen_layer::init() {
+bool ScreenLayer::init() {
     eng::Director& director = eng::director();
     if (traits_.input_on_at_creation) {
         director.events().setEnabled(true);
@@ -59,11 +59,11 @@ bool Screen_layer::init() {
     return true;
 }
 
-void Screen_layer::delay_5_second(float) {
+void ScreenLayer::delay_5_second(float) {
     schedule("getscale_method", [this](float dt) { getscale_method(dt); });
 }
 
-void Screen_layer::getscale_method(float) {
+void ScreenLayer::getscale_method(float) {
     if (state::scale_view == 1.0f) {
         AdmobHelper::getScale_View();
         eng::log::debug(kLogTag, "continues call= %f", static_cast<double>(state::scale_view));
@@ -74,7 +74,7 @@ void Screen_layer::getscale_method(float) {
     schedule("view_scale", [this](float dt) { view_scale(dt); });
 }
 
-void Screen_layer::view_scale(float) {
+void ScreenLayer::view_scale(float) {
     if (scaleY() != 1.0f) {
         return;
     }
@@ -83,32 +83,32 @@ void Screen_layer::view_scale(float) {
     eng::log::debug(kLogTag, "trevan_VIEW_SCALE= %f", static_cast<double>(state::scale_view));
 }
 
-void Screen_layer::set_touch_enable(float) {
+void ScreenLayer::set_touch_enable(float) {
     eng::director().events().setEnabled(true);
 }
 
-void Screen_layer::set_keypad_enable(float) {
+void ScreenLayer::set_keypad_enable(float) {
     enable_back_key();
 }
 
-void Screen_layer::input_lockout(float seconds, const char* method) {
+void ScreenLayer::input_lockout(float seconds, const char* method) {
     eng::director().events().setEnabled(false);
     scheduleOnce(
         method, [this](float dt) { set_touch_enable(dt); }, seconds);
 }
 
-eng::Vec2 Screen_layer::correct_touch_point(eng::Vec2 p) const {
+eng::Vec2 ScreenLayer::correct_touch_point(eng::Vec2 p) const {
     if (p.y <= 1024.0f * sy && state::scale_view != 1.0f) {
         p.y -= 40.0f * sy;
     }
     return p;
 }
 
-void Screen_layer::touch_began(eng::Vec2, const eng::Touch&) {}
-void Screen_layer::touch_moved(eng::Vec2, const eng::Touch&) {}
-void Screen_layer::touch_ended(eng::Vec2, const eng::Touch&) {}
+void ScreenLayer::touch_began(eng::Vec2, const eng::Touch&) {}
+void ScreenLayer::touch_moved(eng::Vec2, const eng::Touch&) {}
+void ScreenLayer::touch_ended(eng::Vec2, const eng::Touch&) {}
 
-void Screen_layer::back_key_pressed() {
+void ScreenLayer::back_key_pressed() {
     switch (traits_.back_target) {
     case BackTarget::None:
         break;
@@ -124,9 +124,9 @@ void Screen_layer::back_key_pressed() {
     }
 }
 
-void Screen_layer::dump_fields(eng::Json&) const {}
+void ScreenLayer::dump_fields(eng::Json&) const {}
 
-void Screen_layer::dump_state(eng::Json& screen) const {
+void ScreenLayer::dump_state(eng::Json& screen) const {
     dump_fields(screen);
     eng::Json timers = eng::Json::array();
     for (const std::string& name : scheduledNames()) {
@@ -141,7 +141,7 @@ void Screen_layer::dump_state(eng::Json& screen) const {
     }
 }
 
-void Screen_layer::enable_back_key() {
+void ScreenLayer::enable_back_key() {
     eng::KeyListener keys;
     keys.released = [this](eng::KeyCode key) {
         if (key != eng::KeyCode::Back) {
@@ -153,7 +153,7 @@ void Screen_layer::enable_back_key() {
     setKeyListener(std::move(keys));
 }
 
-void Screen_layer::register_touch_listener() {
+void ScreenLayer::register_touch_listener() {
     eng::TouchListener listener;
     listener.swallow = false;
     listener.began = [this](const eng::Touch& touch) {

@@ -6,7 +6,7 @@
 // of values (PanelTraits) and their own second button.
 #pragma once
 
-#include "framework/Screen_layer.h"
+#include "framework/ScreenLayer.h"
 
 #include <array>
 #include <engine/Menu.h>
@@ -30,9 +30,9 @@ struct PanelTraits {
     float more_item_peak;
 };
 
-class Settings_panel : public Screen_layer {
+class SettingsPanel : public ScreenLayer {
   public:
-    Settings_panel(const ScreenTraits& traits, const PanelTraits& panel);
+    SettingsPanel(const ScreenTraits& traits, const PanelTraits& panel);
 
     // Callback of all five items; dispatches on the sender's tag. The spa
     // also calls it with settings_item to open or close the panel.

@@ -17,12 +17,12 @@
 
 namespace game {
 
-class Settings_panel;
+class SettingsPanel;
 
-class Screen_layer : public eng::Layer, public Dumpable {
+class ScreenLayer : public eng::Layer, public Dumpable {
   public:
-    explicit Screen_layer(const ScreenTraits& traits);
-    ~Screen_layer() override;
+    explicit ScreenLayer(const ScreenTraits& traits);
+    ~ScreenLayer() override;
 
     // The creation hook: runs the skeleton's steps around build(); false
     // when the screen could not be built.
@@ -94,7 +94,7 @@ class Screen_layer : public eng::Layer, public Dumpable {
     virtual void dump_fields(eng::Json& screen) const;
 
     // The settings panel this screen carries, for the dump's "panel".
-    void set_settings_panel(const Settings_panel* panel) { settings_panel_ = panel; }
+    void set_settings_panel(const SettingsPanel* panel) { settings_panel_ = panel; }
 
     // Creates a settings panel of class P, adds it at z-order z and makes it
     // the screen's panel for the dump; null when the panel could not be made.
@@ -118,13 +118,13 @@ class Screen_layer : public eng::Layer, public Dumpable {
     void register_touch_listener();
 
     const ScreenTraits traits_;
-    const Settings_panel* settings_panel_ = nullptr;
+    const SettingsPanel* settings_panel_ = nullptr;
 };
 
 // Factory and scene factory for screen Derived (built on Base, a
-// Screen_layer). The factory returns null when creation fails; the scene
+// ScreenLayer). The factory returns null when creation fails; the scene
 // factory then returns no scene.
-template <class Derived, class Base = Screen_layer> class Screen : public Base {
+template <class Derived, class Base = ScreenLayer> class Screen : public Base {
   public:
     using Base::Base;
 

@@ -16,10 +16,24 @@
 
 namespace playertest {
 
+// The folder of test pictures, made on first use and removed when the test
+// program ends.
+struct TestAssetsDir {
+    std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("gf-player-test-" + std::to_string(::getpid()));
+    TestAssetsDir() { std::filesystem::create_directories(path); }
+    ~TestAssetsDir() {
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
+    }
+    TestAssetsDir(const TestAssetsDir&) = delete;
+    TestAssetsDir& operator=(const TestAssetsDir&) = delete;
+};
+
 inline std::filesystem::path testAssets() {
+    static const TestAssetsDir holder;
     static const std::filesystem::path dir = [] {
-        auto d = std::filesystem::temp_directory_path() / ("gf-player-test-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(d);
+        const auto& d = holder.path;
         std::ofstream m(d / "pictures.tsv");
         m << "# file\twidth\theight\tcolour\tkind\n"
           << "red.png\t100\t50\t#ff0000\n"

@@ -1,5 +1,6 @@
 #include "PlayerOptions.h"
 
+#include <CLI/CLI.hpp>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -45,80 +46,77 @@ std::string usageText() {
            "  --offscreen       no window on screen (also chosen without a display)\n"
            "  --font PATH       font for picture labels (default: DejaVu Sans, or $GF_FONT)\n"
            "  --verbose         print the game's debug lines\n"
-           "  --help            this text\n";
+           "  -h, --help        this text\n";
 }
 
 Options parseOptions(const std::vector<std::string>& args) {
     Options o;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        std::string opt = args[i];
-        std::optional<std::string> inlineValue;
-        if (const auto eq = opt.find('='); opt.rfind("--", 0) == 0 && eq != std::string::npos) {
-            inlineValue = opt.substr(eq + 1);
-            opt.resize(eq);
+    if (sim::asksForHelp(args)) {
+        o.help = true;
+        return o;
+    }
+    CLI::App app;
+    app.set_help_flag();
+    app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    CLI::Option* assets = app.add_option("--assets")->type_name("DIR");
+    CLI::Option* store = app.add_option("--store")->type_name("PATH");
+    CLI::Option* lang = app.add_option("--lang")->type_name("CODE");
+    CLI::Option* banner = app.add_option("--banner")->type_name("F");
+    CLI::Option* script = app.add_option("--script")->type_name("FILE");
+    CLI::Option* seed = app.add_option("--seed")->type_name("N");
+    CLI::Option* size = app.add_option("--size")->type_name("WxH");
+    CLI::Option* font = app.add_option("--font")->type_name("PATH");
+    // A flag takes no value ("--offscreen=1" is refused).
+    const auto flag = [&app](const char* name, bool& to) {
+        return app.add_flag(name, to)->disable_flag_override();
+    };
+    bool paced = false, fast = false;
+    flag("--offscreen", o.offscreen);
+    const CLI::Option* pacedFlag = flag("--paced", paced);
+    const CLI::Option* fastFlag = flag("--fast", fast);
+    flag("--verbose", o.verbose);
+    sim::parseWords(app, args);
+
+    if (assets->count()) {
+        o.assets = sim::existingFolder("--assets", sim::lastValue(*assets));
+    }
+    if (store->count()) {
+        o.store = sim::lastValue(*store);
+    }
+    if (lang->count()) {
+        o.lang = sim::languageCode(sim::lastValue(*lang));
+    }
+    if (banner->count()) {
+        o.banner = parseFloat("--banner", sim::lastValue(*banner));
+        if (o.banner <= 0.0f || o.banner > 1.0f) {
+            throw UsageError("--banner needs a number above 0 and at most 1");
         }
-        auto value = [&]() -> std::string {
-            if (inlineValue) {
-                return *inlineValue;
-            }
-            if (i + 1 >= args.size()) {
-                throw UsageError(opt + " needs a value");
-            }
-            return args[++i];
-        };
-        auto flag = [&] {
-            if (inlineValue) {
-                throw UsageError(opt + " takes no value");
-            }
-        };
-        if (opt == "--help" || opt == "-h") {
-            o.help = true;
-            return o;
-        } else if (opt == "--assets") {
-            o.assets = value();
-        } else if (opt == "--store") {
-            o.store = value();
-        } else if (opt == "--lang") {
-            o.lang = value();
-            if (o.lang.size() < 2) {
-                throw UsageError("--lang needs a two-letter code");
-            }
-        } else if (opt == "--banner") {
-            o.banner = parseFloat(opt, value());
-            if (o.banner <= 0.0f || o.banner > 1.0f) {
-                throw UsageError("--banner needs a number above 0 and at most 1");
-            }
-        } else if (opt == "--script") {
-            o.script = value();
-        } else if (opt == "--seed") {
-            o.seed = static_cast<std::uint32_t>(parseUnsigned(opt, value(), 0xffffffffUL));
-        } else if (opt == "--size") {
-            const std::string v = value();
-            const auto x = v.find('x');
-            if (x == std::string::npos) {
-                throw UsageError("--size needs WIDTHxHEIGHT, e.g. 576x768");
-            }
-            o.width = static_cast<int>(parseUnsigned(opt, v.substr(0, x), 8192));
-            o.height = static_cast<int>(parseUnsigned(opt, v.substr(x + 1), 8192));
-            if (o.width < 16 || o.height < 16) {
-                throw UsageError("--size needs at least 16x16");
-            }
-        } else if (opt == "--offscreen") {
-            flag();
-            o.offscreen = true;
-        } else if (opt == "--paced") {
-            flag();
-            o.paced = true;
-        } else if (opt == "--fast") {
-            flag();
-            o.paced = false;
-        } else if (opt == "--font") {
-            o.font = value();
-        } else if (opt == "--verbose") {
-            flag();
-            o.verbose = true;
-        } else {
-            throw UsageError("unknown option " + opt);
+    }
+    if (script->count()) {
+        o.script = sim::lastValue(*script);
+    }
+    if (seed->count()) {
+        o.seed = sim::seedValue(sim::lastValue(*seed));
+    }
+    if (size->count()) {
+        const std::string v = sim::lastValue(*size);
+        const auto x = v.find('x');
+        if (x == std::string::npos) {
+            throw UsageError("--size needs WIDTHxHEIGHT, e.g. 576x768");
+        }
+        o.width = static_cast<int>(parseUnsigned("--size", v.substr(0, x), 8192));
+        o.height = static_cast<int>(parseUnsigned("--size", v.substr(x + 1), 8192));
+        if (o.width < 16 || o.height < 16) {
+            throw UsageError("--size needs at least 16x16");
+        }
+    }
+    if (font->count()) {
+        o.font = sim::lastValue(*font);
+    }
+    // Of --paced and --fast, the last one given counts.
+    for (const CLI::Option* given : app.parse_order()) {
+        if (given == pacedFlag || given == fastFlag) {
+            o.paced = given == pacedFlag;
         }
     }
     return o;

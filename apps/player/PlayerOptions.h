@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
-#include <stdexcept>
+#include <sim/CommandLine.h>
 #include <string>
 #include <vector>
 
@@ -26,12 +26,12 @@ struct Options {
     bool help = false;
 };
 
-class UsageError : public std::runtime_error {
-  public:
-    using std::runtime_error::runtime_error;
-};
+// The runner's: both programs refuse the same mistakes the same way.
+using UsageError = sim::UsageError;
 
-// args are the words after the program name; "--opt VALUE" and "--opt=VALUE".
+// args are the words after the program name; "--opt VALUE" and "--opt=VALUE",
+// as the runner takes them (-h and --help win, an option given twice keeps
+// its last value, --lang two letters, --assets an existing folder).
 Options parseOptions(const std::vector<std::string>& args);
 std::string usageText();
 

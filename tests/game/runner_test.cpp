@@ -142,6 +142,7 @@ class RunnerTest : public ::testing::Test {
 TEST_F(RunnerTest, HelpPrintsUsage) {
     const SimRun r = run({"--help"});
     EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(run({"-h"}).out, r.out);
     for (const char* opt : {"SCRIPT", "--store", "--seed", "--lang", "--host-scale", "--host-missing",
                             "--trace", "--assets", "--help"}) {
         EXPECT_NE(r.out.find(opt), std::string::npos) << opt;
@@ -160,6 +161,7 @@ TEST_F(RunnerTest, BadCommandLineExitsTwoAndRunsNothing) {
         {"--trace", "t.txt", "ok.txt", "other.txt"},
         {"--trace", "t.txt", "missing-script.txt"},
         {"--trace", "t.txt", "ok.txt", "--store"},
+        {"--trace", "t.txt", "--assets", "no-such-folder", "ok.txt"},
     };
     for (const auto& args : cases) {
         const SimRun r = run(args);
@@ -186,11 +188,27 @@ TEST_F(RunnerTest, BadScriptLineExitsTwoNamingFileAndLine) {
     }
 }
 
+TEST_F(RunnerTest, DumpMakesAMissingFolderAsTheScreenshotDoes) {
+    const SimRun r = script("wait 0.1\ndump new/deeper/d.json\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(dump("new/deeper/d.json")["frame"].num(), 6);
+}
+
+TEST_F(RunnerTest, ScreenshotIsRefusedAsThePlayersCommand) {
+    const SimRun r = script("wait 0.1\nscreenshot a.png\n", {"--trace", "t.txt"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("script.txt:2: 'screenshot' is a command of the desktop player only"),
+              std::string::npos)
+        << r.err;
+    EXPECT_FALSE(fs::exists(dir_ / "t.txt"));
+}
+
 TEST_F(RunnerTest, OtherFailuresExitOne) {
-    const SimRun r = script("wait 0.1\ndump no-such-folder/d.json\nwait 1\n");
+    // A dump below a file cannot be written.
+    const SimRun r = script("wait 0.1\ndump script.txt/d.json\nwait 1\n");
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("script.txt:2"), std::string::npos) << r.err;
-    EXPECT_NE(r.err.find("no-such-folder/d.json"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("script.txt/d.json"), std::string::npos) << r.err;
     // What ran before the failure is in the trace.
     EXPECT_FALSE(r.kind("scene").empty());
 }

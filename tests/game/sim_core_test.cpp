@@ -104,8 +104,14 @@ TEST(SimScript, AddedCommandParsesAsCustom) {
     EXPECT_EQ(s.commands[0].path, "shots/a b.png");
     EXPECT_THROW(parser.addCommand("tap", {}), std::invalid_argument);
     EXPECT_THROW(parser.addCommand("odd", {sim::Arg::Path, sim::Arg::Number}), std::invalid_argument);
-    // Without the extension the same line is a bad line.
-    EXPECT_THROW(sim::ScriptParser().parse("screenshot a.png\n", "p.txt"), sim::ScriptError);
+    // Without the extension the same line is a bad line that says who takes it.
+    try {
+        sim::ScriptParser().parse("wait 1\nscreenshot a.png\n", "p.txt");
+        ADD_FAILURE() << "screenshot parsed without the player's extension";
+    } catch (const sim::ScriptError& e) {
+        EXPECT_EQ(e.line(), 2);
+        EXPECT_NE(std::string(e.what()).find("desktop player only"), std::string::npos) << e.what();
+    }
 }
 
 TEST(SimScript, MissingFileIsAScriptError) {
@@ -136,6 +142,10 @@ TEST(SimOptions, ReadsEveryOption) {
     EXPECT_FALSE(d.store);
     EXPECT_FALSE(d.trace);
     EXPECT_TRUE(sim::parseOptions({"--bogus", "--help"}).help);
+    EXPECT_TRUE(sim::parseOptions({"--seed", "x", "-h"}).help);
+    // After "--" every word is the script, also one that looks like an option.
+    EXPECT_EQ(sim::parseOptions({"--", "-h"}).script, "-h");
+    EXPECT_EQ(sim::parseOptions({"--seed", "1", "--seed", "2", "a.txt"}).seed, 2u);
 }
 
 TEST(SimOptions, BadCommandLines) {
@@ -154,6 +164,8 @@ TEST(SimOptions, BadCommandLines) {
         {"--assets", "/nonexistent-folder", "a.txt"},
         {"--store", "/tmp", "a.txt"},
         {"a.txt", "--trace"},
+        {"--trace", "", "a.txt"},
+        {"--store", "", "a.txt"},
     };
     for (const auto& args : cases) {
         EXPECT_THROW(sim::parseOptions(args), sim::UsageError) << (args.empty() ? "(none)" : args[0]);

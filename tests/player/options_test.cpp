@@ -18,9 +18,9 @@ TEST(PlayerOptions, LanguageComesFromTheLocalesFirstTwoLetters) {
 
 TEST(PlayerOptions, ParsesValuesInBothForms) {
     const auto o =
-        player::parseOptions({"--assets", "a", "--store=s.txt", "--lang", "de", "--banner", "0.9", "--script",
-                              "t.txt", "--seed=7", "--size", "384x512", "--offscreen", "--fast"});
-    EXPECT_EQ(o.assets, std::filesystem::path("a"));
+        player::parseOptions({"--assets", GF_SOURCE_DIR, "--store=s.txt", "--lang", "de", "--banner", "0.9",
+                              "--script", "t.txt", "--seed=7", "--size", "384x512", "--offscreen", "--fast"});
+    EXPECT_EQ(o.assets, std::filesystem::path(GF_SOURCE_DIR));
     EXPECT_EQ(o.store, std::filesystem::path("s.txt"));
     EXPECT_EQ(o.lang, "de");
     EXPECT_FLOAT_EQ(o.banner, 0.9f);
@@ -34,12 +34,34 @@ TEST(PlayerOptions, ParsesValuesInBothForms) {
 
 TEST(PlayerOptions, RefusesBadCommandLines) {
     const std::vector<std::vector<std::string>> bad = {
-        {"--banner", "0"}, {"--banner", "1.5"}, {"--banner", "x"}, {"--size", "100"}, {"--size", "8x8"},
-        {"--seed", "-1"},  {"--lang", "d"},     {"--store"},       {"--offscreen=1"}, {"--nope"},
+        {"--banner", "0"},
+        {"--banner", "1.5"},
+        {"--banner", "x"},
+        {"--size", "100"},
+        {"--size", "8x8"},
+        {"--seed", "-1"},
+        {"--lang", "d"},
+        {"--store"},
+        {"--offscreen=1"},
+        {"--nope"},
+        {"--lang", "deu"},
+        {"--lang", "d1"},
+        {"-x"},
+        {"stray"},
+        {"--assets", "/nonexistent-folder"},
     };
     for (const auto& args : bad) {
         EXPECT_THROW(player::parseOptions(args), player::UsageError) << args[0];
     }
+}
+
+TEST(PlayerOptions, HelpWinsAndTheLastOfPacedOrFastCounts) {
+    EXPECT_TRUE(player::parseOptions({"-h"}).help);
+    EXPECT_TRUE(player::parseOptions({"--lang", "deu", "--help"}).help);
+    EXPECT_EQ(player::parseOptions({"--lang", "DE"}).lang, "de");
+    EXPECT_EQ(player::parseOptions({"--paced", "--fast"}).paced, false);
+    EXPECT_EQ(player::parseOptions({"--fast", "--paced"}).paced, true);
+    EXPECT_FALSE(player::parseOptions({}).paced);
 }
 
 TEST(PlayerOptions, StoreLivesInThePerUserDataFolder) {

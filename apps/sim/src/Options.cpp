@@ -2,7 +2,7 @@
 
 #include "sim/Script.h"
 
-#include <cctype>
+#include <CLI/CLI.hpp>
 #include <cmath>
 #include <system_error>
 
@@ -24,7 +24,7 @@ std::string usageText() {
            "  --host-missing NAME the host has no method NAME (repeatable)\n"
            "  --trace PATH        where the trace goes (default: standard output)\n"
            "  --assets DIR        extra asset folder searched before the project's own\n"
-           "  --help              prints this usage\n"
+           "  -h, --help          prints this usage\n"
            "\n"
            "script commands (one a line, '#' starts a comment; design points, y up):\n"
            "  wait S | frames N | down X Y | move X Y | up X Y | tap X Y\n"
@@ -36,35 +36,6 @@ std::string usageText() {
 }
 
 namespace {
-
-std::uint32_t parseSeed(const std::string& v) {
-    if (v.empty() || v.size() > 10) {
-        throw UsageError("--seed needs a whole number from 0 to 4294967295, not '" + v + "'");
-    }
-    std::uint64_t n = 0;
-    for (char c : v) {
-        if (!std::isdigit(static_cast<unsigned char>(c))) {
-            throw UsageError("--seed needs a whole number from 0 to 4294967295, not '" + v + "'");
-        }
-        n = n * 10 + static_cast<std::uint64_t>(c - '0');
-    }
-    if (n > 0xFFFFFFFFull) {
-        throw UsageError("--seed needs a whole number from 0 to 4294967295, not '" + v + "'");
-    }
-    return static_cast<std::uint32_t>(n);
-}
-
-std::string parseLang(const std::string& v) {
-    if (v.size() != 2 || !std::isalpha(static_cast<unsigned char>(v[0])) ||
-        !std::isalpha(static_cast<unsigned char>(v[1]))) {
-        throw UsageError("--lang needs a two-letter language code, not '" + v + "'");
-    }
-    std::string code = v;
-    for (char& c : code) {
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    }
-    return code;
-}
 
 float parseScale(const std::string& v) {
     double d = 0;
@@ -78,93 +49,64 @@ float parseScale(const std::string& v) {
 
 Options parseOptions(const std::vector<std::string>& args) {
     Options o;
-    // --help wins wherever it stands, so a half-remembered command line
-    // still gets the usage instead of an error.
-    for (const std::string& a : args) {
-        if (a == "--") {
-            break;
-        }
-        if (a == "--help") {
-            o.help = true;
-            return o;
-        }
+    if (asksForHelp(args)) {
+        o.help = true;
+        return o;
     }
-    bool haveScript = false;
-    bool optionsEnded = false;
-    auto setScript = [&](const std::string& s) {
-        if (haveScript) {
-            throw UsageError("only one SCRIPT may be given ('" + o.script + "' and '" + s + "')");
+    CLI::App app;
+    app.set_help_flag();
+    app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    CLI::Option* store = app.add_option("--store")->type_name("PATH");
+    CLI::Option* seed = app.add_option("--seed")->type_name("N");
+    CLI::Option* lang = app.add_option("--lang")->type_name("CODE");
+    CLI::Option* scale = app.add_option("--host-scale")->type_name("F");
+    CLI::Option* missing = app.add_option("--host-missing")
+                               ->type_name("NAME")
+                               ->expected(1)
+                               ->allow_extra_args(false)
+                               ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+    CLI::Option* trace = app.add_option("--trace")->type_name("PATH");
+    CLI::Option* assets = app.add_option("--assets")->type_name("DIR");
+    CLI::Option* script = app.add_option("SCRIPT")->type_name("SCRIPT");
+    parseWords(app, args, "only one SCRIPT may be given");
+
+    if (store->count()) {
+        const std::string v = lastValue(*store);
+        std::error_code ec;
+        if (v.empty() || std::filesystem::is_directory(v, ec)) {
+            throw UsageError("--store needs a file path, not '" + v + "'");
         }
-        o.script = s;
-        haveScript = true;
-    };
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if (optionsEnded || a == "-" || a.size() < 2 || a.compare(0, 2, "--") != 0) {
-            if (!optionsEnded && a.size() > 1 && a[0] == '-' && a != "-") {
-                throw UsageError("unknown option '" + a + "'");
-            }
-            setScript(a);
-            continue;
-        }
-        if (a == "--") {
-            optionsEnded = true;
-            continue;
-        }
-        std::string name = a;
-        std::optional<std::string> value;
-        if (auto eq = a.find('='); eq != std::string::npos) {
-            name = a.substr(0, eq);
-            value = a.substr(eq + 1);
-        }
-        auto take = [&]() -> std::string {
-            if (value) {
-                return *value;
-            }
-            if (i + 1 >= args.size()) {
-                throw UsageError(name + " needs a value");
-            }
-            return args[++i];
-        };
-        if (name == "--store") {
-            const std::string v = take();
-            std::error_code ec;
-            if (v.empty() || std::filesystem::is_directory(v, ec)) {
-                throw UsageError("--store needs a file path, not '" + v + "'");
-            }
-            o.store = v;
-        } else if (name == "--seed") {
-            o.seed = parseSeed(take());
-        } else if (name == "--lang") {
-            o.lang = parseLang(take());
-        } else if (name == "--host-scale") {
-            o.hostScale = parseScale(take());
-        } else if (name == "--host-missing") {
-            const std::string v = take();
-            if (v.empty()) {
-                throw UsageError("--host-missing needs a method name");
-            }
-            o.hostMissing.push_back(v);
-        } else if (name == "--trace") {
-            const std::string v = take();
-            if (v.empty()) {
-                throw UsageError("--trace needs a path");
-            }
-            o.trace = v;
-        } else if (name == "--assets") {
-            const std::string v = take();
-            std::error_code ec;
-            if (v.empty() || !std::filesystem::is_directory(v, ec)) {
-                throw UsageError("--assets needs an existing folder, not '" + v + "'");
-            }
-            o.assets = v;
-        } else {
-            throw UsageError("unknown option '" + name + "'");
-        }
+        o.store = v;
     }
-    if (!haveScript) {
+    if (seed->count()) {
+        o.seed = seedValue(lastValue(*seed));
+    }
+    if (lang->count()) {
+        o.lang = languageCode(lastValue(*lang));
+    }
+    if (scale->count()) {
+        o.hostScale = parseScale(lastValue(*scale));
+    }
+    for (const std::string& v : missing->results()) {
+        if (v.empty()) {
+            throw UsageError("--host-missing needs a method name");
+        }
+        o.hostMissing.push_back(v);
+    }
+    if (trace->count()) {
+        const std::string v = lastValue(*trace);
+        if (v.empty()) {
+            throw UsageError("--trace needs a path");
+        }
+        o.trace = v;
+    }
+    if (assets->count()) {
+        o.assets = existingFolder("--assets", lastValue(*assets));
+    }
+    if (!script->count()) {
         throw UsageError("no SCRIPT given");
     }
+    o.script = lastValue(*script);
     return o;
 }
 

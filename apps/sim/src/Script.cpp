@@ -11,6 +11,10 @@
 namespace sim {
 namespace {
 
+// The desktop player adds this command to the same scripts (it writes the
+// window's frame); a script meant for the player names it.
+constexpr std::string_view kPlayerOnlyCommand = "screenshot";
+
 std::string where(const std::string& file, int line) {
     return line > 0 ? file + ":" + std::to_string(line) : file;
 }
@@ -178,6 +182,10 @@ Script ScriptParser::parse(std::istream& in, std::string_view fileName) const {
         const std::string name(nextWord(rest));
         auto form_of = std::find_if(forms_.begin(), forms_.end(), [&](const CommandForm& s) { return s.name == name; });
         if (form_of == forms_.end()) {
+            if (name == kPlayerOnlyCommand) {
+                fail("'" + name + "' is a command of the desktop player only (glimmerfall --script " +
+                     script.file + ")");
+            }
             fail("unknown command '" + name + "'");
         }
         Command cmd;

@@ -118,6 +118,11 @@ eng::Json dumpState() {
 
 void writeDump(const std::filesystem::path& path) {
     const std::string text = dumpState().dump(2) + "\n";
+    // A missing folder is made, as the player's screenshots do.
+    std::error_code ec;
+    if (path.has_parent_path()) {
+        std::filesystem::create_directories(path.parent_path(), ec);
+    }
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     if (out) {
         out << text;

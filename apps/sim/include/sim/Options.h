@@ -1,10 +1,11 @@
 // The runner's command line.
 #pragma once
 
+#include "sim/CommandLine.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -22,14 +23,9 @@ struct Options {
     bool help = false;
 };
 
-// A command line that cannot be run; the runner exits with status 2.
-class UsageError : public std::runtime_error {
-  public:
-    using std::runtime_error::runtime_error;
-};
-
 // args are the words after the program name. Accepts "--opt VALUE" and "--opt=VALUE"; "--" ends
-// the options. With --help nothing else is checked.
+// the options; an option given twice keeps its last value. With -h or --help nothing else is
+// checked. Throws UsageError.
 Options parseOptions(const std::vector<std::string>& args);
 
 std::string usageText();

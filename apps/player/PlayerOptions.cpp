@@ -56,8 +56,7 @@ Options parseOptions(const std::vector<std::string>& args) {
         return o;
     }
     CLI::App app;
-    app.set_help_flag();
-    app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    sim::prepareApp(app);
     CLI::Option* assets = app.add_option("--assets")->type_name("DIR");
     CLI::Option* store = app.add_option("--store")->type_name("PATH");
     CLI::Option* lang = app.add_option("--lang")->type_name("CODE");

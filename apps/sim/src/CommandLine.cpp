@@ -19,6 +19,11 @@ bool asksForHelp(const std::vector<std::string>& args) {
     return false;
 }
 
+void prepareApp(CLI::App& app) {
+    app.set_help_flag();
+    app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+}
+
 void parseWords(CLI::App& app, const std::vector<std::string>& args, std::string_view extraHint) {
     // A flag stands alone: CLI11 would read "--offscreen=1" as a value for it.
     for (const std::string& a : args) {

@@ -54,8 +54,7 @@ Options parseOptions(const std::vector<std::string>& args) {
         return o;
     }
     CLI::App app;
-    app.set_help_flag();
-    app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    prepareApp(app);
     CLI::Option* store = app.add_option("--store")->type_name("PATH");
     CLI::Option* seed = app.add_option("--seed")->type_name("N");
     CLI::Option* lang = app.add_option("--lang")->type_name("CODE");

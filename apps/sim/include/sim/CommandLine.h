@@ -28,6 +28,10 @@ class UsageError : public std::runtime_error {
 // gets the usage.
 bool asksForHelp(const std::vector<std::string>& args);
 
+// Sets app up as both programs want it before options are added: help is
+// asksForHelp's, and an option given twice keeps its last value.
+void prepareApp(CLI::App& app);
+
 // Parses args (the words after the program name) with app; "--opt VALUE",
 // "--opt=VALUE" and "--" are understood. A word app does not take is a
 // UsageError: "unknown option '-x'" for a dash-word, else

@@ -6,17 +6,18 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <engine/Decimal.h>
+#include <optional>
 
 namespace player {
 namespace {
 
 float parseFloat(const std::string& opt, const std::string& v) {
-    float f = 0.0f;
-    const auto r = std::from_chars(v.data(), v.data() + v.size(), f);
-    if (r.ec != std::errc{} || r.ptr != v.data() + v.size() || !std::isfinite(f)) {
+    const std::optional<float> f = eng::parseFloat(v);
+    if (!f || !std::isfinite(*f)) {
         throw UsageError(opt + " needs a number, not '" + v + "'");
     }
-    return f;
+    return *f;
 }
 
 unsigned long parseUnsigned(const std::string& opt, const std::string& v, unsigned long max) {

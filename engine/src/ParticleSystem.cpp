@@ -1,12 +1,12 @@
 #include "engine/ParticleSystem.h"
 
+#include "engine/Decimal.h"
 #include "engine/Log.h"
 #include "engine/Texture.h"
 #include "engine/Trace.h"
 
 #include <algorithm>
 #include <atomic>
-#include <charconv>
 #include <cmath>
 #include <fstream>
 #include <functional>
@@ -48,9 +48,8 @@ std::optional<double> numberOf(const pugi::xml_node& value) {
     if (!text.empty() && text.front() == '+') {
         text.remove_prefix(1);
     }
-    double v = 0.0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-    if (text.empty() || ec != std::errc() || end != text.data() + text.size() || !std::isfinite(v)) {
+    const std::optional<double> v = parseDouble(text);
+    if (!v || !std::isfinite(*v)) {
         return std::nullopt;
     }
     return v;

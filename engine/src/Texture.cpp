@@ -1,5 +1,6 @@
 #include "engine/Texture.h"
 
+#include "engine/Decimal.h"
 #include "engine/Log.h"
 
 #include <array>
@@ -153,8 +154,9 @@ void TextureCache::loadManifest() {
             float w = 0, h = 0;
             Color4B c;
             auto num = [](const std::string& s, float& v) {
-                auto r = std::from_chars(s.data(), s.data() + s.size(), v);
-                return r.ec == std::errc{} && r.ptr == s.data() + s.size() && v >= 0;
+                const std::optional<float> parsed = parseFloat(s);
+                v = parsed.value_or(0.0f);
+                return parsed && v >= 0;
             };
             if (f.size() < 4 || !num(f[1], w) || !num(f[2], h) || !parseColor(f[3], c)) {
                 log::warn("%s:%d: bad manifest line ignored", (dir / "pictures.tsv").c_str(), lineNo);

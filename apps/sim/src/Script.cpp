@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <engine/Decimal.h>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <sstream>
 
 namespace sim {
@@ -110,9 +112,13 @@ bool parseDecimal(std::string_view t, double& out) {
     if (digits == 0) {
         return false;
     }
-    // The text is a plain decimal by now, so strtod reads exactly it.
-    const std::string s(t);
-    out = std::strtod(s.c_str(), nullptr);
+    // The text is a plain decimal by now; it is read whatever the process's
+    // locale (a host such as a Java VM may have set one with a decimal comma).
+    const std::optional<double> v = eng::parseDouble(t.front() == '+' ? t.substr(1) : t);
+    if (!v) {
+        return false;
+    }
+    out = *v;
     return std::isfinite(out);
 }
 
@@ -138,7 +144,8 @@ ScriptParser::ScriptParser() {
 }
 
 void ScriptParser::addCommand(std::string name, std::vector<Arg> args) {
-    auto it = std::find_if(forms_.begin(), forms_.end(), [&](const CommandForm& s) { return s.name == name; });
+    auto it =
+        std::find_if(forms_.begin(), forms_.end(), [&](const CommandForm& s) { return s.name == name; });
     if (it != forms_.end()) {
         if (it->op != Op::Custom) {
             throw std::invalid_argument("cannot redefine the built-in command " + name);
@@ -180,7 +187,8 @@ Script ScriptParser::parse(std::istream& in, std::string_view fileName) const {
             fail("a NUL character in the line");
         }
         const std::string name(nextWord(rest));
-        auto form_of = std::find_if(forms_.begin(), forms_.end(), [&](const CommandForm& s) { return s.name == name; });
+        auto form_of =
+            std::find_if(forms_.begin(), forms_.end(), [&](const CommandForm& s) { return s.name == name; });
         if (form_of == forms_.end()) {
             if (name == kPlayerOnlyCommand) {
                 fail("'" + name + "' is a command of the desktop player only (glimmerfall --script " +
@@ -207,7 +215,8 @@ Script ScriptParser::parse(std::istream& in, std::string_view fileName) const {
             }
             const std::string_view word = nextWord(rest);
             if (word.empty()) {
-                fail("'" + name + "' needs " + std::to_string(form_of->args.size()) + " argument(s): " + form);
+                fail("'" + name + "' needs " + std::to_string(form_of->args.size()) +
+                     " argument(s): " + form);
             }
             double v = 0;
             if (!parseDecimal(word, v)) {

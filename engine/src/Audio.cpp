@@ -24,11 +24,23 @@ std::string volumeDetail(const char* channel, float v) {
     return buffer;
 }
 
+// What plays when no backend is installed: nothing.
+class SilentAudio final : public AudioBackend {
+  public:
+    void playMusic(const std::string&, bool) override {}
+    void pauseMusic() override {}
+    void resumeMusic() override {}
+    void setMusicVolume(float) override {}
+    void playEffect(const std::string&, bool) override {}
+    void stopAllEffects() override {}
+    void setEffectsVolume(float) override {}
+};
+
 } // namespace
 
 // The facade is used on the main loop thread only; its accessors hand out
 // references to its state.
-Audio::Audio() = default;
+Audio::Audio() : backend_(std::make_unique<SilentAudio>()) {}
 
 Audio& Audio::get() {
     static Audio audio;
@@ -36,7 +48,7 @@ Audio& Audio::get() {
 }
 
 void Audio::setBackend(std::unique_ptr<AudioBackend> backend) {
-    backend_ = std::move(backend);
+    backend_ = backend ? std::move(backend) : std::make_unique<SilentAudio>();
 }
 
 void Audio::playBackgroundMusic(const std::string& file, bool loop) {
@@ -44,33 +56,25 @@ void Audio::playBackgroundMusic(const std::string& file, bool loop) {
     musicLoop_ = loop;
     musicPaused_ = false;
     trace::emit("music", file + (loop ? " loop" : " once"));
-    if (backend_) {
-        backend_->playMusic(file, loop);
-    }
+    backend_->playMusic(file, loop);
 }
 
 void Audio::pauseBackgroundMusic() {
     musicPaused_ = true;
     trace::emit("music-pause");
-    if (backend_) {
-        backend_->pauseMusic();
-    }
+    backend_->pauseMusic();
 }
 
 void Audio::resumeBackgroundMusic() {
     musicPaused_ = false;
     trace::emit("music-resume");
-    if (backend_) {
-        backend_->resumeMusic();
-    }
+    backend_->resumeMusic();
 }
 
 void Audio::setBackgroundMusicVolume(float v) {
     musicVolume_ = clampVolume(v);
     trace::emit("volume", volumeDetail("music", musicVolume_));
-    if (backend_) {
-        backend_->setMusicVolume(musicVolume_);
-    }
+    backend_->setMusicVolume(musicVolume_);
 }
 
 void Audio::playEffect(const std::string& file, bool loop) {
@@ -80,25 +84,19 @@ void Audio::playEffect(const std::string& file, bool loop) {
     } else {
         trace::emit("effect", file);
     }
-    if (backend_) {
-        backend_->playEffect(file, loop);
-    }
+    backend_->playEffect(file, loop);
 }
 
 void Audio::stopAllEffects() {
     looping_.clear();
     trace::emit("effects-stop");
-    if (backend_) {
-        backend_->stopAllEffects();
-    }
+    backend_->stopAllEffects();
 }
 
 void Audio::setEffectsVolume(float v) {
     effectsVolume_ = clampVolume(v);
     trace::emit("volume", volumeDetail("effects", effectsVolume_));
-    if (backend_) {
-        backend_->setEffectsVolume(effectsVolume_);
-    }
+    backend_->setEffectsVolume(effectsVolume_);
 }
 
 // Returns the record to its start; the backend is kept and not told, as

@@ -6,6 +6,22 @@
 #include <algorithm>
 
 namespace eng {
+namespace {
+
+// What draws when no renderer is installed (the headless runner, tests).
+class NoDrawing final : public Renderer {
+  public:
+    void drawScene(const Scene&) override {}
+};
+
+Renderer* noDrawing() {
+    static NoDrawing renderer;
+    return &renderer;
+}
+
+} // namespace
+
+Director::Director() : renderer_(noDrawing()) {}
 
 Director& Director::get() {
     static Director d;
@@ -154,7 +170,7 @@ bool Director::stepFrame(double dt) {
         enterScene(std::move(pending_));
     }
 
-    if (renderer_ && running_) {
+    if (running_) {
         renderer_->drawScene(*running_);
     }
 
@@ -192,7 +208,11 @@ void Director::reset() {
     animating_ = true;
     frames_ = 0;
     time_ = 0.0;
-    renderer_ = nullptr;
+    renderer_ = noDrawing();
+}
+
+void Director::setRenderer(Renderer* r) {
+    renderer_ = r ? r : noDrawing();
 }
 
 int FrameClock::advance(double realSeconds, int maxSteps) {

@@ -14,6 +14,23 @@ namespace {
 
 std::atomic<HostVM*> currentVM{nullptr};
 
+// The host of a process that installed none: no class, no method.
+class NoHost final : public HostVM, public HostEnv {
+  public:
+    HostEnv* AttachCurrentThread() override { return this; }
+    ClassRef FindClass(const char*) override { return nullptr; }
+    MethodId GetStaticMethodID(ClassRef, const char*, const char*) override { return nullptr; }
+    void CallStaticVoidMethod(ClassRef, MethodId, std::span<const Value>) override {}
+    float CallStaticFloatMethod(ClassRef, MethodId, std::span<const Value>) override { return 0.0f; }
+    void DeleteLocalRef(ClassRef) override {}
+};
+
+HostVM& installedOrNone() {
+    static NoHost none;
+    HostVM* vm = currentVM.load(std::memory_order_acquire);
+    return vm ? *vm : none;
+}
+
 // Natives are kept behind shared pointers and called outside the lock: the
 // host calls them on its own thread, and a native that takes long (or
 // registers another one) must not block or deadlock the registry.
@@ -31,6 +48,15 @@ bool lookupFailed(const char* classPath, const char* methodName, const char* sig
     return false;
 }
 
+// A failed lookup raises an exception on a JNI host (NoClassDefFoundError,
+// NoSuchMethodError); the thread cannot call into the host again until it
+// is cleared.
+void clearPending(HostEnv& env) {
+    if (env.ExceptionCheck()) {
+        env.ExceptionClear();
+    }
+}
+
 } // namespace
 
 void setVM(HostVM* vm) {
@@ -46,20 +72,18 @@ bool getStaticMethodInfo(StaticMethodInfo& info, const char* classPath, const ch
     if (!classPath || !methodName || !signature) {
         return lookupFailed(classPath, methodName, signature, "missing name");
     }
-    HostVM* machine = vm();
-    if (!machine) {
-        return lookupFailed(classPath, methodName, signature, "no host VM");
-    }
-    HostEnv* env = machine->AttachCurrentThread();
+    HostEnv* env = installedOrNone().AttachCurrentThread();
     if (!env) {
         return lookupFailed(classPath, methodName, signature, "cannot attach the thread");
     }
     ClassRef cls = env->FindClass(classPath);
     if (!cls) {
+        clearPending(*env);
         return lookupFailed(classPath, methodName, signature, "class not found");
     }
     MethodId method = env->GetStaticMethodID(cls, methodName, signature);
     if (!method) {
+        clearPending(*env);
         // The caller gets nothing to release, so the found class is released here.
         env->DeleteLocalRef(cls);
         return lookupFailed(classPath, methodName, signature, "no such static method");

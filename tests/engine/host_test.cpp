@@ -140,4 +140,31 @@ TEST_F(HostTest, CallsFromTwoThreadsAreAllRecorded) {
     EXPECT_EQ(host_.localRefsOutstanding(), 0);
 }
 
+// The game asks for the scale level every frame: hours of play must not
+// grow the record. Counts stay exact, the window keeps the latest calls.
+TEST_F(HostTest, CallRecordStaysBoundedOverLongRuns) {
+    constexpr std::size_t kCalls = InProcessHost::kRecentCalls * 4 + 3;
+    host_.setAnswer("getScaleLevel", "()F", 1.0f);
+    for (std::size_t i = 0; i < kCalls; ++i) {
+        StaticMethodInfo info;
+        const bool last = i + 1 == kCalls;
+        ASSERT_TRUE(eng::host::getStaticMethodInfo(info, kClass, last ? "moreGames" : "getScaleLevel",
+                                                   last ? "()V" : "()F"));
+        if (last) {
+            info.env->CallStaticVoidMethod(info.classID, info.methodID, {});
+        } else {
+            info.env->CallStaticFloatMethod(info.classID, info.methodID, {});
+        }
+        info.env->DeleteLocalRef(info.classID);
+    }
+    const auto calls = host_.calls();
+    ASSERT_EQ(calls.size(), InProcessHost::kRecentCalls);
+    EXPECT_EQ(calls.back().name, "moreGames");
+    EXPECT_EQ(calls.front().name, "getScaleLevel");
+    EXPECT_EQ(host_.totalCalls(), kCalls);
+    EXPECT_EQ(host_.callCount("getScaleLevel", "()F"), kCalls - 1);
+    EXPECT_EQ(host_.callCount("moreGames", "()V"), 1u);
+    EXPECT_EQ(host_.callCount("moreGames", "()F"), 0u);
+}
+
 } // namespace

@@ -12,11 +12,7 @@ namespace {
 using SkeletonTest = gametest::GameTest;
 
 std::size_t scale_requests(const eng::headless::InProcessHost& host) {
-    std::size_t n = 0;
-    for (const auto& call : host.calls()) {
-        n += call.name == "getScaleLevel";
-    }
-    return n;
+    return static_cast<std::size_t>(host.callCount("getScaleLevel", "()F"));
 }
 
 TEST_F(SkeletonTest, BannerScalingFollowsTheHostsAnswer) {

@@ -116,6 +116,25 @@ TEST_F(HostTest, PagesAPhoneWouldOpenShowANotice) {
     EXPECT_EQ(host_.calls(), (std::vector<std::string>{"rateUs", "shareApp", "moreGames"}));
 }
 
+// The game asks for the scale level every frame: the record of an hours-long
+// session stays within its window, the counts stay exact.
+TEST_F(HostTest, CallRecordStaysBoundedOverLongSessions) {
+    constexpr std::size_t kCalls = DesktopHost::kRecentCalls * 4 + 1;
+    for (std::size_t i = 0; i + 1 < kCalls; ++i) {
+        eng::host::StaticMethodInfo info;
+        ASSERT_TRUE(eng::host::getStaticMethodInfo(info, kActivity, "getScaleLevel", "()F"));
+        info.env->CallStaticFloatMethod(info.classID, info.methodID, {});
+        info.env->DeleteLocalRef(info.classID);
+    }
+    ASSERT_TRUE(callVoid("rateUs"));
+    const auto calls = host_.calls();
+    ASSERT_EQ(calls.size(), DesktopHost::kRecentCalls);
+    EXPECT_EQ(calls.front(), "getScaleLevel");
+    EXPECT_EQ(calls.back(), "rateUs");
+    EXPECT_EQ(host_.callCount("getScaleLevel"), kCalls - 1);
+    EXPECT_EQ(host_.callCount("rateUs"), 1u);
+}
+
 TEST_F(HostTest, BackKeyClosesAnOverlay) {
     EXPECT_FALSE(host_.backPressed());
     ASSERT_TRUE(callVoid("displayVideoAds"));

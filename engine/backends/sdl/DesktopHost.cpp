@@ -98,7 +98,7 @@ void button(SDL_Renderer* r, Fonts* fonts, const SDL_FRect& rect, std::string_vi
 
 } // namespace
 
-DesktopHost::DesktopHost(float scaleLevel) : scale_(scaleLevel) {}
+DesktopHost::DesktopHost(float scaleLevel) : scale_(scaleLevel), counts_(kMethods.size(), 0) {}
 
 DesktopHost::~DesktopHost() {
     if (host::vm() == this) {
@@ -132,7 +132,28 @@ bool DesktopHost::quitRequested() const {
 
 std::vector<std::string> DesktopHost::calls() const {
     std::lock_guard lock(mutex_);
-    return calls_;
+    std::vector<std::string> out;
+    out.reserve(recent_.entries().size());
+    for (const Method* m : recent_.entries()) {
+        out.emplace_back(m->name);
+    }
+    return out;
+}
+
+std::uint64_t DesktopHost::callCount(std::string_view name) const {
+    std::lock_guard lock(mutex_);
+    std::uint64_t n = 0;
+    for (std::size_t i = 0; i < kMethods.size(); ++i) {
+        if (name == kMethods[i].name) {
+            n += counts_[i];
+        }
+    }
+    return n;
+}
+
+void DesktopHost::record(const Method& m) {
+    ++counts_[static_cast<std::size_t>(&m - kMethods.data())];
+    recent_.push(&m);
 }
 
 void DesktopHost::open(Overlay o) {
@@ -278,7 +299,7 @@ void DesktopHost::CallStaticVoidMethod(host::ClassRef, host::MethodId id, std::s
         return;
     }
     std::lock_guard lock(mutex_);
-    calls_.emplace_back(m->name);
+    record(*m);
     switch (m->effect) {
     case Effect::Rewarded:
         open(Overlay::RewardedVideo);
@@ -311,7 +332,7 @@ float DesktopHost::CallStaticFloatMethod(host::ClassRef, host::MethodId id, std:
         return 0.0f;
     }
     std::lock_guard lock(mutex_);
-    calls_.emplace_back(m->name);
+    record(*m);
     return m->effect == Effect::ScaleLevel ? scale_ : 0.0f;
 }
 

@@ -9,8 +9,10 @@
 
 #include "engine/Geometry.h"
 #include "engine/Host.h"
+#include "engine/RecentWindow.h"
 #include "sdl/Handles.h"
 
+#include <cstdint>
 #include <mutex>
 #include <span>
 #include <string>
@@ -57,8 +59,12 @@ class DesktopHost final : public host::HostVM, public host::HostEnv {
     float scaleLevel() const { return scale_; }
     // The player asked to quit (the exit dialog's "Yes").
     bool quitRequested() const;
-    // Names of the host methods called, in order.
+    // Names of the most recent host methods called, oldest first: at most
+    // kRecentCalls, so that hours of play keep memory flat.
+    static constexpr std::size_t kRecentCalls = 256;
     std::vector<std::string> calls() const;
+    // Calls of the method NAME since the host was made.
+    std::uint64_t callCount(std::string_view name) const;
 
     // Host time: closes adverts and notices whose time is up.
     void update(double seconds);
@@ -98,6 +104,8 @@ class DesktopHost final : public host::HostVM, public host::HostEnv {
 
   private:
     const Method* find(host::MethodId id) const;
+    // Counts the call and keeps it in the recent window; under the lock.
+    void record(const Method& m);
     void open(Overlay o);
     void showNotice(std::string text);
 
@@ -111,7 +119,8 @@ class DesktopHost final : public host::HostVM, public host::HostEnv {
     bool quit_ = false;
     // The overlay button under a press, so that a click is press and release on it.
     int pressed_ = 0;
-    std::vector<std::string> calls_;
+    std::vector<std::uint64_t> counts_;
+    RecentWindow<const Method*> recent_{kRecentCalls};
 };
 
 } // namespace eng::sdl

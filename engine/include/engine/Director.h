@@ -81,7 +81,8 @@ class Director {
 
     EventDispatcher& events() { return events_; }
     Scheduler& scheduler() { return scheduler_; }
-    void setRenderer(Renderer* r) { renderer_ = r; }
+    // Not owned; null installs a renderer that draws nothing.
+    void setRenderer(Renderer* r);
     Renderer* renderer() const { return renderer_; }
 
     // Destruction deferred to the end of the running frame.
@@ -95,7 +96,7 @@ class Director {
     void reset();
 
   private:
-    Director() = default;
+    Director();
     void enterScene(std::unique_ptr<Scene> scene);
     void compactActors();
 
@@ -114,7 +115,7 @@ class Director {
     bool actorsHaveGaps_ = false;
     EventDispatcher events_;
     Scheduler scheduler_;
-    Renderer* renderer_ = nullptr;
+    Renderer* renderer_;
 };
 
 inline Director& director() {

@@ -2,7 +2,9 @@
 //
 // The interface follows JNI: find a class by its slash-separated path, look
 // up a static method by name and signature, call it as a void or a float
-// method, delete the local class reference. A backend implements HostEnv.
+// method, delete the local class reference; a failed lookup or a call that
+// threw leaves an exception pending, which the caller checks and clears. A
+// backend implements HostVM and HostEnv (backends/README.md).
 #pragma once
 
 #include <cstdint>
@@ -31,6 +33,10 @@ class HostEnv {
     virtual void CallStaticVoidMethod(ClassRef cls, MethodId method, std::span<const Value> args) = 0;
     virtual float CallStaticFloatMethod(ClassRef cls, MethodId method, std::span<const Value> args) = 0;
     virtual void DeleteLocalRef(ClassRef ref) = 0;
+    // Whether the last call left an exception pending, and clearing it. A
+    // host that never raises one keeps these defaults.
+    virtual bool ExceptionCheck() { return false; }
+    virtual void ExceptionClear() {}
 };
 
 // Like JavaVM: hands out the environment of the calling thread.
@@ -40,7 +46,10 @@ class HostVM {
     virtual HostEnv* AttachCurrentThread() = 0;
 };
 
+// Not owned. Null (the start) installs a host that has no class and no
+// method, so every lookup fails as a missing method.
 void setVM(HostVM* vm);
+// The installed host, or null when none is.
 HostVM* vm();
 
 struct StaticMethodInfo {
@@ -50,8 +59,9 @@ struct StaticMethodInfo {
 };
 
 // Attaches the thread, finds the class and the method. On failure nothing is
-// called, info is left empty, and a warning line is written; the lookup is
-// traced as "host-missing NAME SIGNATURE".
+// called, info is left empty, an exception the lookup raised is cleared, and
+// a warning line is written; the lookup is traced as
+// "host-missing NAME SIGNATURE".
 bool getStaticMethodInfo(StaticMethodInfo& info, const char* classPath, const char* methodName,
                          const char* signature);
 

@@ -2,12 +2,16 @@
 //
 // It stands in for the platform host behind the JNI-shaped interface: every
 // class and every static method looked up is found unless its name has been
-// marked missing, float methods answer what they were given, and every call
-// is recorded in order. One environment serves every thread. Thread-safe.
+// marked missing, and float methods answer what they were given. Calls are
+// counted per method, and the most recent ones are kept in order (a bounded
+// window, so that hours of play keep memory flat). One environment serves
+// every thread. Thread-safe.
 #pragma once
 
 #include "engine/Host.h"
+#include "engine/RecentWindow.h"
 
+#include <cstdint>
 #include <map>
 #include <mutex>
 #include <set>
@@ -26,6 +30,9 @@ class InProcessHost final : public host::HostVM, public host::HostEnv {
         std::vector<host::Value> args;
     };
 
+    // How many of the most recent calls calls() returns.
+    static constexpr std::size_t kRecentCalls = 1024;
+
     InProcessHost() = default;
     // Unsets itself as the engine's VM if it still is.
     ~InProcessHost() override;
@@ -37,7 +44,12 @@ class InProcessHost final : public host::HostVM, public host::HostEnv {
     // Looking up a method of this name (any class, any signature) fails.
     void setMissing(const std::string& name);
 
+    // The most recent calls, oldest first: at most kRecentCalls.
     std::vector<Call> calls() const;
+    // Calls of the method NAME SIGNATURE (any class) since the host was made.
+    std::uint64_t callCount(const std::string& name, const std::string& signature) const;
+    // Every call since the host was made.
+    std::uint64_t totalCalls() const;
     int localRefsDeleted() const;
     // Class references handed out by FindClass and not deleted yet.
     int localRefsOutstanding() const;
@@ -66,6 +78,11 @@ class InProcessHost final : public host::HostVM, public host::HostEnv {
         std::string classPath;
         std::string name;
         std::string signature;
+        std::uint64_t calls = 0;
+    };
+    struct Recent {
+        const Method* method;
+        std::vector<host::Value> args;
     };
 
     // Records the call and returns its method; null for an id not issued here.
@@ -79,7 +96,7 @@ class InProcessHost final : public host::HostVM, public host::HostEnv {
     std::set<const Method*> issued_;
     std::map<std::pair<std::string, std::string>, float> answers_;
     std::set<std::string> missing_;
-    std::vector<Call> calls_;
+    RecentWindow<Recent> recent_{kRecentCalls};
     int deleted_ = 0;
     int outstanding_ = 0;
 };

@@ -25,7 +25,28 @@ void InProcessHost::setMissing(const std::string& name) {
 
 std::vector<InProcessHost::Call> InProcessHost::calls() const {
     std::lock_guard lock(mutex_);
-    return calls_;
+    std::vector<Call> out;
+    out.reserve(recent_.entries().size());
+    for (const Recent& r : recent_.entries()) {
+        out.push_back({r.method->classPath, r.method->name, r.method->signature, r.args});
+    }
+    return out;
+}
+
+std::uint64_t InProcessHost::callCount(const std::string& name, const std::string& signature) const {
+    std::lock_guard lock(mutex_);
+    std::uint64_t n = 0;
+    for (const auto& [key, method] : methods_) {
+        if (method.name == name && method.signature == signature) {
+            n += method.calls;
+        }
+    }
+    return n;
+}
+
+std::uint64_t InProcessHost::totalCalls() const {
+    std::lock_guard lock(mutex_);
+    return recent_.total();
 }
 
 int InProcessHost::localRefsDeleted() const {
@@ -70,11 +91,12 @@ host::MethodId InProcessHost::GetStaticMethodID(host::ClassRef cls, const char* 
 }
 
 const InProcessHost::Method* InProcessHost::record(host::MethodId method, std::span<const host::Value> args) {
-    const auto* m = static_cast<const Method*>(method);
+    auto* m = static_cast<Method*>(method);
     if (!issued_.contains(m)) {
         return nullptr;
     }
-    calls_.push_back({m->classPath, m->name, m->signature, {args.begin(), args.end()}});
+    ++m->calls;
+    recent_.push({m, {args.begin(), args.end()}});
     return m;
 }
 

@@ -4,6 +4,8 @@
 
 #include <atomic>
 #include <gtest/gtest.h>
+#include <span>
+#include <string_view>
 #include <thread>
 
 namespace {
@@ -165,6 +167,58 @@ TEST_F(HostTest, CallRecordStaysBoundedOverLongRuns) {
     EXPECT_EQ(host_.callCount("getScaleLevel", "()F"), kCalls - 1);
     EXPECT_EQ(host_.callCount("moreGames", "()V"), 1u);
     EXPECT_EQ(host_.callCount("moreGames", "()F"), 0u);
+}
+
+// A JNI host raises an exception when a lookup fails; the thread cannot call
+// into it again until it is cleared, so the failed lookup clears it.
+class RaisingHost final : public eng::host::HostVM, public eng::host::HostEnv {
+  public:
+    eng::host::HostEnv* AttachCurrentThread() override { return this; }
+    eng::host::ClassRef FindClass(const char* path) override {
+        if (std::string_view(path) == kClass) {
+            return &classRef_;
+        }
+        pending_ = true;
+        return nullptr;
+    }
+    eng::host::MethodId GetStaticMethodID(eng::host::ClassRef, const char*, const char*) override {
+        pending_ = true;
+        return nullptr;
+    }
+    void CallStaticVoidMethod(eng::host::ClassRef, eng::host::MethodId,
+                              std::span<const eng::host::Value>) override {}
+    float CallStaticFloatMethod(eng::host::ClassRef, eng::host::MethodId,
+                                std::span<const eng::host::Value>) override {
+        return 0.0f;
+    }
+    void DeleteLocalRef(eng::host::ClassRef) override { ++deleted_; }
+    bool ExceptionCheck() override { return pending_; }
+    void ExceptionClear() override {
+        pending_ = false;
+        ++cleared_;
+    }
+
+    bool pending_ = false;
+    int cleared_ = 0;
+    int deleted_ = 0;
+
+  private:
+    int classRef_ = 0;
+};
+
+TEST(HostExceptions, AFailedLookupClearsWhatTheHostRaised) {
+    test::CapturedLog log;
+    RaisingHost host;
+    eng::host::setVM(&host);
+    StaticMethodInfo info;
+    EXPECT_FALSE(eng::host::getStaticMethodInfo(info, "org/example/Missing", "rateUs", "()V"));
+    EXPECT_FALSE(host.pending_);
+    EXPECT_EQ(host.cleared_, 1);
+    EXPECT_FALSE(eng::host::getStaticMethodInfo(info, kClass, "noSuchMethod", "()V"));
+    EXPECT_FALSE(host.pending_);
+    EXPECT_EQ(host.cleared_, 2);
+    EXPECT_EQ(host.deleted_, 1); // the class found before the method lookup failed
+    eng::host::setVM(nullptr);
 }
 
 } // namespace

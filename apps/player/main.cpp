@@ -205,6 +205,18 @@ int main(int argc, char** argv) {
         std::fputs(player::usageText().c_str(), stdout);
         return 0;
     }
+    // Offscreen without a script nobody could see or touch the game: it
+    // would play on unseen until killed.
+    if (!opts.script && !opts.offscreen && !eng::sdl::Platform::displayAvailable()) {
+        std::fputs(
+            "glimmerfall: there is no display (neither DISPLAY nor WAYLAND_DISPLAY is set), so the\n"
+            "game cannot be shown. Run it where a display is, or play a script offscreen:\n"
+            "  scripts/play                                  (a tour with screenshots in build/tour/)\n"
+            "  glimmerfall --script FILE                     (screenshots with `screenshot PATH`)\n"
+            "  glimmerfall-sim --trace trace.txt FILE        (headless, with a trace)\n",
+            stderr);
+        return kExitFailure;
+    }
     try {
         return play(opts);
     } catch (const std::exception& e) {

@@ -9,6 +9,7 @@
 #include <sdl/Handles.h>
 #include <set>
 #include <string>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -125,6 +126,26 @@ TEST_F(PlayerSmoke, PlayButtonIsDrawnWhereTheMenuPutsIt) {
     // Not in the same place on the loading screen, nor beside the button.
     EXPECT_FALSE(red(menu.at(384 + 150, 200)));
     EXPECT_FALSE(red(shots_["hub"].at(384 - 95, 240)));
+}
+
+// Without a display and without a script nobody could see the game: the
+// player says so, names what to run instead and stops, instead of playing
+// unseen until it is killed.
+TEST(PlayerWithoutDisplay, SaysSoAndExits) {
+    const std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY timeout 30 '" GF_PLAYER_BIN "' 2>&1";
+    FILE* p = ::popen(cmd.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    std::string out;
+    std::array<char, 512> buf{};
+    while (std::fgets(buf.data(), buf.size(), p)) {
+        out += buf.data();
+    }
+    const int status = ::pclose(p);
+    ASSERT_TRUE(WIFEXITED(status)) << out;
+    EXPECT_EQ(WEXITSTATUS(status), 1) << out; // 124 would be the timeout
+    EXPECT_NE(out.find("there is no display"), std::string::npos) << out;
+    EXPECT_NE(out.find("scripts/play"), std::string::npos) << out;
+    EXPECT_NE(out.find("--script"), std::string::npos) << out;
 }
 
 } // namespace

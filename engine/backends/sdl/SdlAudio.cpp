@@ -6,6 +6,11 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__linux__) && !defined(__ANDROID__) && __has_include(<dlfcn.h>)
+#include <dlfcn.h>
+#define GF_QUIET_ALSA 1
+#endif
+
 namespace eng::sdl {
 namespace {
 
@@ -18,9 +23,35 @@ int mixVolume(float v) {
     return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME));
 }
 
+#ifdef GF_QUIET_ALSA
+// ALSA's library writes its own lines to standard error for every device it
+// fails to open (eight of them on a machine without a sound card), before
+// SDL reports the failure that we turn into one clear warning. Its error
+// handler is replaced by one that says nothing. The library is looked up at
+// run time, as SDL itself loads it, so that it stays optional; our handle is
+// kept for the life of the process, so the handler survives SDL closing and
+// reopening the library.
+void quietAlsaHandler(const char*, int, const char*, int, const char*, ...) {}
+
+void silenceAlsa() {
+    static void* const library = dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL);
+    if (!library) {
+        return;
+    }
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetHandler = int (*)(Handler);
+    if (auto* set = reinterpret_cast<SetHandler>(dlsym(library, "snd_lib_error_set_handler"))) {
+        set(&quietAlsaHandler);
+    }
+}
+#else
+void silenceAlsa() {}
+#endif
+
 } // namespace
 
 SdlAudio::SdlAudio() {
+    silenceAlsa();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         log::warn("no audio (%s): the game plays silently", SDL_GetError());
         return;

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <mutex>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 using namespace eng;
@@ -50,8 +51,9 @@ class ScratchAssets {
   public:
     ScratchAssets() {
         const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = std::filesystem::temp_directory_path() /
-               (std::string("particles_") + test->test_suite_name() + "_" + test->name());
+        dir_ =
+            std::filesystem::temp_directory_path() / (std::string("particles_") + test->test_suite_name() +
+                                                      "_" + test->name() + "_" + std::to_string(::getpid()));
         std::filesystem::create_directories(dir_);
         saved_ = assets::searchPaths();
         assets::setSearchPaths({dir_});

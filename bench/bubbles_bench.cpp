@@ -7,6 +7,7 @@
 #include <engine/Texture.h>
 #include <framework/BubbleField.h>
 #include <memory>
+#include <screens/level_screen.h>
 
 namespace {
 
@@ -23,7 +24,7 @@ Field make_field(long spawns) {
     auto scene = eng::Scene::create();
     eng::Layer* host = scene->addChild(eng::Layer::create());
     Field f;
-    f.owned = std::make_unique<game::BubbleField>(*host, game::bubble_pulses::level_screen);
+    f.owned = std::make_unique<game::BubbleField>(*host, game::level_screen::kBubblePulses);
     f.field = f.owned.get();
     f.field->start();
     eng::director().runWithScene(std::move(scene));

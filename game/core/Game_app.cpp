@@ -1,7 +1,7 @@
 #include "core/Game_app.h"
 
 #include "core/GameState.h"
-#include "screens/Loading_Screen.h"
+#include "core/Navigation.h"
 
 #include <engine/Audio.h>
 #include <engine/Director.h>
@@ -50,7 +50,7 @@ bool Game_app::onLaunch() {
         }
     }
 
-    director.runWithScene(Loading_Screen::createScene());
+    run_loading_screen();
     return true;
 }
 

@@ -43,15 +43,9 @@ struct BubblePulse {
     float seconds;
 };
 
-// The one thing the host screens set differently: a pulse per lane.
+// The one thing the host screens set differently: a pulse per lane. Each
+// host screen keeps its own (its static kBubblePulses).
 using BubblePulses = std::array<BubblePulse, kBubbleLaneCount>;
-
-namespace bubble_pulses {
-inline constexpr BubblePulses level_screen{
-    {{0.8f, 0.5f}, {0.8f, 0.5f}, {0.9f, 0.5f}, {0.7f, 0.5f}, {0.8f, 0.5f}}};
-inline constexpr BubblePulses Dressup_playarea{
-    {{0.9f, 0.5f}, {0.8f, 0.5f}, {0.8f, 0.5f}, {0.7f, 0.5f}, {0.8f, 1.0f}}};
-} // namespace bubble_pulses
 
 class BubbleField {
   public:

@@ -2,9 +2,9 @@
 
 #include "core/AdmobHelper.h"
 #include "core/GameState.h"
-#include "framework/Navigation.h"
-#include "framework/SettingsPanel.h"
+#include "core/Navigation.h"
 
+#include <algorithm>
 #include <engine/Action.h>
 #include <engine/Log.h>
 
@@ -17,8 +17,11 @@ ScreenLayer::ScreenLayer(const ScreenTraits& traits) : traits_(traits) {
 ScreenLayer::~ScreenLayer() = default;
 
 void ScreenLayer::onExit() {
-    if (isScheduled("set_touch_enable") || isScheduled("settouchenable_true")) {
-        eng::director().events().setEnabled(true);
+    for (const std::string& method : lockout_methods_) {
+        if (isScheduled(method)) {
+            eng::director().events().setEnabled(true);
+            break;
+        }
     }
     eng::Layer::onExit();
 }
@@ -93,6 +96,9 @@ void ScreenLayer::set_keypad_enable(float) {
 
 void ScreenLayer::input_lockout(float seconds, const char* method) {
     eng::director().events().setEnabled(false);
+    if (std::find(lockout_methods_.begin(), lockout_methods_.end(), method) == lockout_methods_.end()) {
+        lockout_methods_.emplace_back(method);
+    }
     scheduleOnce(
         method, [this](float dt) { set_touch_enable(dt); }, seconds);
 }
@@ -126,6 +132,10 @@ void ScreenLayer::back_key_pressed() {
 
 void ScreenLayer::dump_fields(eng::Json&) const {}
 
+void ScreenLayer::dump_as_panel(eng::Json& panel) const {
+    panel["class"] = name();
+}
+
 void ScreenLayer::dump_state(eng::Json& screen) const {
     dump_fields(screen);
     eng::Json timers = eng::Json::array();
@@ -135,8 +145,7 @@ void ScreenLayer::dump_state(eng::Json& screen) const {
     screen["timers"] = std::move(timers);
     if (settings_panel_) {
         eng::Json panel = eng::Json::object();
-        panel["class"] = settings_panel_->name();
-        panel["is_open"] = settings_panel_->open_state();
+        settings_panel_->dump_as_panel(panel);
         screen["panel"] = std::move(panel);
     }
 }

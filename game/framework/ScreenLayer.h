@@ -1,7 +1,7 @@
 // The skeleton every screen, popup and settings panel is built on: creation
 // in a fixed order, the layout factors, touch and back-key wiring, banner
 // scaling, the input lock-out and the state dump. A screen states only what
-// it adds (its build() and hooks) and its row of screen_traits.
+// it adds (its build() and hooks) and its ScreenTraits row.
 #pragma once
 
 #include "framework/Dumpable.h"
@@ -14,10 +14,9 @@
 #include <engine/Layer.h>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace game {
-
-class SettingsPanel;
 
 class ScreenLayer : public eng::Layer, public Dumpable {
   public:
@@ -31,7 +30,8 @@ class ScreenLayer : public eng::Layer, public Dumpable {
     // A lock-out still pending when the screen goes would never end (its
     // set_touch_enable goes with the screen, and the next screen may not
     // switch delivery on at creation), leaving the game without touches and
-    // back key for good. It ends here instead.
+    // back key for good. It ends here instead: every name input_lockout
+    // scheduled an end under is checked.
     void onExit() override;
 
     const ScreenTraits& traits() const { return traits_; }
@@ -49,11 +49,15 @@ class ScreenLayer : public eng::Layer, public Dumpable {
     // Makes the back key live (screens whose back key waits a second).
     void set_keypad_enable(float dt);
 
+    // The name a lock-out's end is scheduled under unless the screen names
+    // another.
+    static constexpr const char* kLockoutMethod = "set_touch_enable";
+
     // Switches game-wide event delivery off (touches, menu items, keys) and
     // schedules `method` (set_touch_enable unless the screen names another)
     // once after `seconds` to switch it on again. A lock-out already pending
     // under that name keeps its delay.
-    void input_lockout(float seconds, const char* method = "set_touch_enable");
+    void input_lockout(float seconds, const char* method = kLockoutMethod);
 
     // The touch-point correction that goes with banner scaling: while
     // scale_view is not 1, a point inside the design height is lowered by
@@ -94,7 +98,11 @@ class ScreenLayer : public eng::Layer, public Dumpable {
     virtual void dump_fields(eng::Json& screen) const;
 
     // The settings panel this screen carries, for the dump's "panel".
-    void set_settings_panel(const SettingsPanel* panel) { settings_panel_ = panel; }
+    void set_settings_panel(const ScreenLayer* panel) { settings_panel_ = panel; }
+
+    // What a settings panel shows of itself in its screen's dump ("panel"):
+    // by default its class.
+    virtual void dump_as_panel(eng::Json& panel) const;
 
     // Creates a settings panel of class P, adds it at z-order z and makes it
     // the screen's panel for the dump; null when the panel could not be made.
@@ -118,7 +126,9 @@ class ScreenLayer : public eng::Layer, public Dumpable {
     void register_touch_listener();
 
     const ScreenTraits traits_;
-    const SettingsPanel* settings_panel_ = nullptr;
+    // Every name input_lockout has scheduled a lock-out's end under.
+    std::vector<std::string> lockout_methods_;
+    const ScreenLayer* settings_panel_ = nullptr;
 };
 
 // Factory and scene factory for screen Derived (built on Base, a

@@ -1,5 +1,6 @@
-// What sets one screen's skeleton apart from another's: one row per screen
-// class, all in one table so the differences can be read side by side.
+// What sets one screen's skeleton apart from another's. Each screen class
+// keeps its own row beside it (its static kTraits), so a new screen brings its
+// row along and this file does not change.
 #pragma once
 
 namespace game {
@@ -43,23 +44,7 @@ struct ScreenTraits {
     BackTarget back_target;
 };
 
-namespace screen_traits {
-
+// The banner row of screens that do not shrink for the banner (the panels).
 inline constexpr BannerScaling kNoBanner{false, 0.0f, 0.0f};
 
-// clang-format off
-//                                              name                     anchor input-on back key                  listener banner                   correct back target
-inline constexpr ScreenTraits Loading_Screen        {"Loading_Screen",         true,  true,  BackKey::AtCreation,     true,  {true, 5.0f, 1.0f}, false, BackTarget::ExitDialog};
-inline constexpr ScreenTraits Home_screen           {"Home_screen",            true,  false, BackKey::AfterOneSecond, true,  {true, 0.0f, 0.5f}, true,  BackTarget::ExitDialog};
-inline constexpr ScreenTraits LanguageSelection     {"LanguageSelection",      true,  true,  BackKey::None,           false, {true, 0.0f, 0.0f}, false, BackTarget::None};
-inline constexpr ScreenTraits level_screen          {"level_screen",           true,  false, BackKey::AtCreation,     true,  {true, 0.0f, 0.0f}, true,  BackTarget::MainMenu};
-inline constexpr ScreenTraits spa_screen_playarea   {"spa_screen_playarea",    true,  true,  BackKey::AtCreation,     true,  {true, 0.0f, 0.0f}, true,  BackTarget::ActivityHub};
-inline constexpr ScreenTraits Makeup_screen_playarea{"Makeup_screen_playarea", true,  false, BackKey::AtCreation,     true,  {true, 0.0f, 0.0f}, true,  BackTarget::ActivityHub};
-inline constexpr ScreenTraits Dressup_playarea      {"Dressup_playarea",       true,  false, BackKey::AtCreation,     true,  {true, 0.0f, 0.0f}, true,  BackTarget::ActivityHub};
-inline constexpr ScreenTraits Rate_Us_Popup_screen  {"Rate_Us_Popup_screen",   true,  true,  BackKey::AtCreation,     true,  {true, 0.0f, 0.0f}, false, BackTarget::MainMenu};
-inline constexpr ScreenTraits Setting_Playarea      {"Setting_Playarea",       false, false, BackKey::None,           false, kNoBanner,          false, BackTarget::None};
-inline constexpr ScreenTraits Baby_setting_panel    {"Baby_setting_panel",     false, false, BackKey::None,           false, kNoBanner,          false, BackTarget::None};
-// clang-format on
-
-} // namespace screen_traits
 } // namespace game

@@ -67,6 +67,11 @@ eng::Menu* SettingsPanel::add_item(int tag, const char* name, const char* image,
     return added;
 }
 
+void SettingsPanel::dump_as_panel(eng::Json& panel) const {
+    ScreenLayer::dump_as_panel(panel);
+    panel["is_open"] = open_state();
+}
+
 bool SettingsPanel::build() {
     item_count = 5;
     fan_direction = panel_.fan_direction;

@@ -21,7 +21,7 @@ constexpr PanelTraits kPanel{
 
 } // namespace
 
-Baby_setting_panel::Baby_setting_panel() : Screen(screen_traits::Baby_setting_panel, kPanel) {}
+Baby_setting_panel::Baby_setting_panel() : Screen(kTraits, kPanel) {}
 
 void Baby_setting_panel::second_item_clicked(eng::MenuItem* item) {
     pulse(item, {{0.3f, 0.5f}, {0.3f, 1.2f}, {0.2f, 1.0f}});

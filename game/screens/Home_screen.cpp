@@ -2,8 +2,8 @@
 
 #include "core/AdmobHelper.h"
 #include "core/GameState.h"
+#include "core/Navigation.h"
 #include "framework/Naming.h"
-#include "framework/Navigation.h"
 #include "screens/Baby_setting_panel.h"
 #include "screens/LanguageSelection.h"
 

@@ -14,7 +14,18 @@ class Baby_setting_panel;
 
 class Home_screen : public Screen<Home_screen> {
   public:
-    Home_screen() : Screen(screen_traits::Home_screen) {}
+    // How the skeleton treats this screen.
+    static constexpr ScreenTraits kTraits{
+        .class_name = "Home_screen",
+        .top_anchor = true,
+        .input_on_at_creation = false,
+        .back_key = BackKey::AfterOneSecond,
+        .touch_listener = true,
+        .banner = {.enabled = true, .poll_delay = 0.0f, .shrink_duration = 0.5f},
+        .touch_correction = true,
+        .back_target = BackTarget::ExitDialog};
+
+    Home_screen() : Screen(kTraits) {}
 
     // The title number for a stored "set_language" value and the device
     // language: the stored value when it is 1 to 11, else the device's.

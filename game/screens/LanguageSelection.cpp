@@ -1,8 +1,8 @@
 #include "screens/LanguageSelection.h"
 
 #include "core/GameState.h"
+#include "core/Navigation.h"
 #include "framework/Naming.h"
-#include "framework/Navigation.h"
 
 #include <cstdio>
 #include <engine/Action.h>

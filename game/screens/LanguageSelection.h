@@ -12,7 +12,18 @@ namespace game {
 
 class LanguageSelection : public Screen<LanguageSelection> {
   public:
-    LanguageSelection() : Screen(screen_traits::LanguageSelection) {}
+    // How the skeleton treats this screen.
+    static constexpr ScreenTraits kTraits{
+        .class_name = "LanguageSelection",
+        .top_anchor = true,
+        .input_on_at_creation = true,
+        .back_key = BackKey::None,
+        .touch_listener = false,
+        .banner = {.enabled = true, .poll_delay = 0.0f, .shrink_duration = 0.0f},
+        .touch_correction = false,
+        .back_target = BackTarget::None};
+
+    LanguageSelection() : Screen(kTraits) {}
 
     // The one handler of every item, told apart by tag.
     void Button_TouchMethod(eng::MenuItem* sender);

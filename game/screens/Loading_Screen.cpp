@@ -1,7 +1,7 @@
 #include "screens/Loading_Screen.h"
 
+#include "core/Navigation.h"
 #include "framework/Naming.h"
-#include "framework/Navigation.h"
 
 #include <engine/Action.h>
 #include <string>

@@ -11,7 +11,18 @@ namespace game {
 
 class Loading_Screen : public Screen<Loading_Screen> {
   public:
-    Loading_Screen() : Screen(screen_traits::Loading_Screen) {}
+    // How the skeleton treats this screen.
+    static constexpr ScreenTraits kTraits{
+        .class_name = "Loading_Screen",
+        .top_anchor = true,
+        .input_on_at_creation = true,
+        .back_key = BackKey::AtCreation,
+        .touch_listener = true,
+        .banner = {.enabled = true, .poll_delay = 5.0f, .shrink_duration = 1.0f},
+        .touch_correction = false,
+        .back_target = BackTarget::ExitDialog};
+
+    Loading_Screen() : Screen(kTraits) {}
 
     // Ten seconds after creation: a new main menu.
     void Replace_scene(float dt);

@@ -1,15 +1,20 @@
 // The one place where the screens reach each other by class.
-#include "framework/Navigation.h"
+#include "core/Navigation.h"
 
 #include "activities/dressup/Dressup_playarea.h"
 #include "activities/makeup/Makeup_screen_playarea.h"
 #include "activities/spa/spa_screen_playarea.h"
 #include "screens/Home_screen.h"
+#include "screens/Loading_Screen.h"
 #include "screens/level_screen.h"
 
 #include <engine/Log.h>
 
 namespace game {
+
+void run_loading_screen() {
+    eng::director().runWithScene(Loading_Screen::createScene());
+}
 
 void goto_main_menu() {
     replace_scene<Home_screen>();

@@ -13,7 +13,18 @@ namespace game {
 
 class Rate_Us_Popup_screen : public Screen<Rate_Us_Popup_screen> {
   public:
-    Rate_Us_Popup_screen() : Screen(screen_traits::Rate_Us_Popup_screen) {}
+    // How the skeleton treats this screen.
+    static constexpr ScreenTraits kTraits{
+        .class_name = "Rate_Us_Popup_screen",
+        .top_anchor = true,
+        .input_on_at_creation = true,
+        .back_key = BackKey::AtCreation,
+        .touch_listener = true,
+        .banner = {.enabled = true, .poll_delay = 0.0f, .shrink_duration = 0.0f},
+        .touch_correction = false,
+        .back_target = BackTarget::MainMenu};
+
+    Rate_Us_Popup_screen() : Screen(kTraits) {}
 
     // The backdrop: does nothing; it only keeps taps from what lies below.
     void Button_TouchMethod(eng::MenuItem* sender);

@@ -1,7 +1,7 @@
 #include "screens/Setting_Playarea.h"
 
 #include "core/AdmobHelper.h"
-#include "framework/Navigation.h"
+#include "core/Navigation.h"
 
 namespace game {
 namespace {
@@ -19,7 +19,7 @@ constexpr PanelTraits kPanel{
 
 } // namespace
 
-Setting_Playarea::Setting_Playarea() : Screen(screen_traits::Setting_Playarea, kPanel) {}
+Setting_Playarea::Setting_Playarea() : Screen(kTraits, kPanel) {}
 
 void Setting_Playarea::second_item_clicked(eng::MenuItem* item) {
     pulse(item, {{0.2f, 0.9f}, {0.2f, 1.0f}});

@@ -2,8 +2,8 @@
 
 #include "core/AdmobHelper.h"
 #include "core/GameState.h"
+#include "core/Navigation.h"
 #include "framework/Naming.h"
-#include "framework/Navigation.h"
 #include "screens/Rate_Us_Popup_screen.h"
 
 #include <array>
@@ -58,8 +58,7 @@ constexpr int kDressTile = 3;
 
 } // namespace
 
-level_screen::level_screen()
-    : Screen(screen_traits::level_screen), bubbles(*this, bubble_pulses::level_screen) {}
+level_screen::level_screen() : Screen(kTraits), bubbles(*this, kBubblePulses) {}
 
 eng::Sprite* level_screen::add_tile(const char* picture, float x, float y, const char* name) {
     const float h = visible_size.height;

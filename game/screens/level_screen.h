@@ -17,6 +17,20 @@ namespace game {
 
 class level_screen : public Screen<level_screen> {
   public:
+    // How the skeleton treats this screen.
+    static constexpr ScreenTraits kTraits{
+        .class_name = "level_screen",
+        .top_anchor = true,
+        .input_on_at_creation = false,
+        .back_key = BackKey::AtCreation,
+        .touch_listener = true,
+        .banner = {.enabled = true, .poll_delay = 0.0f, .shrink_duration = 0.0f},
+        .touch_correction = true,
+        .back_target = BackTarget::MainMenu};
+    // The bubbles' pulse, lane by lane.
+    static constexpr BubblePulses kBubblePulses{
+        {{0.8f, 0.5f}, {0.8f, 0.5f}, {0.9f, 0.5f}, {0.7f, 0.5f}, {0.8f, 0.5f}}};
+
     level_screen();
 
     // Every frame from the first: opens the third tile for good.

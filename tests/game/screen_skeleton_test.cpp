@@ -2,7 +2,7 @@
 // key, the input lock-out and the factories.
 #include "game_fixture.h"
 
-#include <framework/Navigation.h>
+#include <core/Navigation.h>
 #include <framework/ScreenLayer.h>
 #include <screens/Home_screen.h>
 #include <screens/Loading_Screen.h>
@@ -142,10 +142,31 @@ TEST_F(SkeletonTest, LockOutPendingWhenTheScreenGoesEndsWithIt) {
     EXPECT_TRUE(eng::director().events().isEnabled());
 }
 
+// A screen whose lock-outs end under a name of its own, as the spa's do.
+class Own_lockout_screen : public game::Screen<Own_lockout_screen> {
+  public:
+    Own_lockout_screen() : Screen(game::Home_screen::kTraits) {}
+    void lock_out() { input_lockout(5.0f, "own_lockout_end"); }
+
+  protected:
+    bool build() override { return true; }
+};
+
+TEST_F(SkeletonTest, LockOutUnderAScreensOwnNameEndsWhenTheScreenGoes) {
+    auto* own = run_screen<Own_lockout_screen>();
+    own->lock_out();
+    ASSERT_FALSE(eng::director().events().isEnabled());
+    EXPECT_TRUE(own->isScheduled("own_lockout_end"));
+    game::goto_level_screen();
+    frames(1);
+    EXPECT_EQ(scene_name(), "level_screen");
+    EXPECT_TRUE(eng::director().events().isEnabled());
+}
+
 // A screen whose build fails.
 class Broken_screen : public game::Screen<Broken_screen> {
   public:
-    Broken_screen() : Screen(game::screen_traits::Home_screen) {}
+    Broken_screen() : Screen(game::Home_screen::kTraits) {}
 
   protected:
     bool build() override { return false; }

@@ -12,9 +12,9 @@ namespace game {
 using namespace dressup;
 
 Dressup_playarea::Dressup_playarea()
-    : Screen(screen_traits::Dressup_playarea),
+    : Screen(kTraits),
       panel_(*this, kPanelStyle, kCatalogue, [this](float seconds) { input_lockout(seconds); }),
-      bubbles(*this, bubble_pulses::Dressup_playarea) {}
+      bubbles(*this, kBubblePulses) {}
 
 eng::Sprite* Dressup_playarea::place(std::string_view picture, eng::Vec2 design, float scale_x, float scale_y,
                                      int z, std::string name) {

@@ -18,6 +18,20 @@ namespace game {
 
 class Dressup_playarea : public Screen<Dressup_playarea> {
   public:
+    // How the skeleton treats this screen.
+    static constexpr ScreenTraits kTraits{
+        .class_name = "Dressup_playarea",
+        .top_anchor = true,
+        .input_on_at_creation = false,
+        .back_key = BackKey::AtCreation,
+        .touch_listener = true,
+        .banner = {.enabled = true, .poll_delay = 0.0f, .shrink_duration = 0.0f},
+        .touch_correction = true,
+        .back_target = BackTarget::ActivityHub};
+    // The bubbles' pulse, lane by lane.
+    static constexpr BubblePulses kBubblePulses{
+        {{0.9f, 0.5f}, {0.8f, 0.5f}, {0.8f, 0.5f}, {0.7f, 0.5f}, {0.8f, 1.0f}}};
+
     Dressup_playarea();
 
     // Praise after an applied item (the panel calls it at the end of the apply).

@@ -23,7 +23,7 @@ bool hit(const eng::Node* node, eng::Vec2 p) {
 } // namespace
 
 Makeup_screen_playarea::Makeup_screen_playarea()
-    : Screen(screen_traits::Makeup_screen_playarea),
+    : Screen(kTraits),
       panel(*this, kPanelStyle, kCatalogue, [this](float seconds) { input_lockout(seconds); }) {}
 
 bool Makeup_screen_playarea::build() {

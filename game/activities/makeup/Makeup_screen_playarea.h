@@ -15,6 +15,17 @@ namespace game {
 
 class Makeup_screen_playarea : public Screen<Makeup_screen_playarea> {
   public:
+    // How the skeleton treats this screen.
+    static constexpr ScreenTraits kTraits{
+        .class_name = "Makeup_screen_playarea",
+        .top_anchor = true,
+        .input_on_at_creation = false,
+        .back_key = BackKey::AtCreation,
+        .touch_listener = true,
+        .banner = {.enabled = true, .poll_delay = 0.0f, .shrink_duration = 0.0f},
+        .touch_correction = true,
+        .back_target = BackTarget::ActivityHub};
+
     Makeup_screen_playarea();
 
     // The bottom tool panel's page buttons. The page counter is a plain

@@ -86,7 +86,7 @@ std::size_t idx(spa::Step s) {
 
 } // namespace
 
-spa_screen_playarea::spa_screen_playarea() : Screen(screen_traits::spa_screen_playarea) {
+spa_screen_playarea::spa_screen_playarea() : Screen(kTraits) {
     touch_delay = 1.0f;
     sound_ready = 1;
     offer_state[idx(spa::soap)] = 1;
@@ -630,10 +630,6 @@ void spa_screen_playarea::cucumber_finish(float) {
     finish_step(spa::cucumbers);
 }
 
-void spa_screen_playarea::settouchenable_true(float dt) {
-    set_touch_enable(dt);
-}
-
 void spa_screen_playarea::complition_particle() {
     eng::audio().playEffect("Particle_sound.mp3");
     auto stars = eng::ParticleSystem::create("attrection_star.plist");
@@ -756,12 +752,10 @@ void spa_screen_playarea::lock_out(const SpaStep& row) {
         break;
     }
     if (row.cancel_first) {
-        unschedule("settouchenable_true");
+        unschedule(kSpaLockoutMethod);
     }
     // A lock-out already pending keeps its first delay unless cancelled.
-    eng::director().events().setEnabled(false);
-    scheduleOnce(
-        "settouchenable_true", [this](float dt) { settouchenable_true(dt); }, seconds);
+    input_lockout(seconds, kSpaLockoutMethod);
 }
 
 void spa_screen_playarea::stop_pinch() {

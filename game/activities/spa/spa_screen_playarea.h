@@ -18,18 +18,30 @@ namespace game {
 
 class spa_screen_playarea : public Screen<spa_screen_playarea> {
   public:
+    // How the skeleton treats this screen.
+    static constexpr ScreenTraits kTraits{
+        .class_name = "spa_screen_playarea",
+        .top_anchor = true,
+        .input_on_at_creation = true,
+        .back_key = BackKey::AtCreation,
+        .touch_listener = true,
+        .banner = {.enabled = true, .poll_delay = 0.0f, .shrink_duration = 0.0f},
+        .touch_correction = true,
+        .back_target = BackTarget::ActivityHub};
+
     spa_screen_playarea();
 
     // Builds the tool strip with its five pages of buttons and adds it.
     void TOOL_PANEL(float value);
-    // Ends a lock-out of the spa (scheduled once under this name).
-    void settouchenable_true(float dt);
     // The sound and the star burst of a finished step.
     void complition_particle();
     // Three seconds after the blackheads tool reached the nose.
     void Blackheads_Remove(float dt);
     // Three seconds after both cucumber slices lie on the eyes.
     void cucumber_finish(float dt);
+
+    // The name the spa's lock-outs end under.
+    static constexpr const char* kSpaLockoutMethod = "settouchenable_true";
 
   protected:
     bool build() override;

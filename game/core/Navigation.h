@@ -1,5 +1,8 @@
 // Moving between screens: the running scene is replaced at once (no
-// transition) by a new scene made by the target's scene factory.
+// transition) by a new scene made by the target's scene factory. Declared
+// here, at the bottom, so that the application object can start the first
+// screen without knowing it; the screens define these functions
+// (screens/Navigation.cpp).
 #pragma once
 
 #include <engine/Director.h>
@@ -12,6 +15,8 @@ template <class T> void replace_scene() {
     eng::director().replaceScene(T::createScene());
 }
 
+// The launch: a new loading screen (Loading_Screen) as the first scene.
+void run_loading_screen();
 // A new main menu (Home_screen).
 void goto_main_menu();
 // A new activity hub (level_screen).

@@ -26,7 +26,8 @@ extern int FullScreen_ad;
 extern bool is_music_on;
 // Language picked in this process, 0-based; the persistent choice is "set_language".
 extern int LanguageID;
-// The spa screen's own settings panel; stale once that screen is gone.
+// The spa screen's own settings panel while the spa runs; null once it has
+// gone (the panel clears it when it exits).
 extern ::game::Setting_Playarea* Setting_Playarea;
 
 // Each points at the settings store right before the write that goes through it.

@@ -1,6 +1,7 @@
 #include "screens/Setting_Playarea.h"
 
 #include "core/AdmobHelper.h"
+#include "core/GameState.h"
 #include "core/Navigation.h"
 
 namespace game {
@@ -26,6 +27,13 @@ void Setting_Playarea::second_item_clicked(eng::MenuItem* item) {
     scheduleOnce(
         "goto_levelScreen", [this](float dt) { goto_levelScreen(dt); }, 0.5);
     AdmobHelper::showAdFullScreen();
+}
+
+void Setting_Playarea::onExit() {
+    if (state::Setting_Playarea == this) {
+        state::Setting_Playarea = nullptr;
+    }
+    SettingsPanel::onExit();
 }
 
 void Setting_Playarea::goto_levelScreen(float) {

@@ -1,6 +1,7 @@
 // The main menu's title, the language popup and the settings panels.
 #include "game_fixture.h"
 
+#include <core/Navigation.h>
 #include <screens/Baby_setting_panel.h>
 #include <screens/Home_screen.h>
 #include <screens/LanguageSelection.h>
@@ -179,6 +180,18 @@ TEST_F(FrontScreensTest, HomeItemAsksForAFullScreenAdAndLeavesAfterHalfASecond) 
     EXPECT_TRUE(traced("host showFullAd ()V"));
     EXPECT_TRUE(logged("Android full screen called"));
     EXPECT_TRUE(panel->isScheduled("goto_levelScreen"));
+}
+
+TEST_F(FrontScreensTest, SpaPanelReferenceIsClearedWhenTheSpaGoes) {
+    launch();
+    game::goto_spa_screen();
+    frames(1);
+    ASSERT_EQ(scene_name(), "spa_screen_playarea");
+    ASSERT_NE(game::state::Setting_Playarea, nullptr);
+    game::goto_level_screen();
+    frames(1);
+    EXPECT_EQ(scene_name(), "level_screen");
+    EXPECT_EQ(game::state::Setting_Playarea, nullptr);
 }
 
 } // namespace

@@ -6,9 +6,11 @@
 #include "sim/TempDir.h"
 #include "sim/TraceWriter.h"
 
+#include <cerrno>
 #include <core/Startup.h>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <engine/Application.h>
 #include <engine/Director.h>
 #include <engine/Host.h>
@@ -21,6 +23,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -58,7 +61,32 @@ void openStore(const fs::path& path) {
     }
 }
 
+// Where the trace goes, checked before anything runs: a trace that cannot
+// be written is found out before the store is made or a frame is played.
+// A write of no bytes reaches the device, so one that is full (or a pipe
+// without reader, ...) reports its error here.
+std::FILE* openTrace(const std::optional<fs::path>& path, std::unique_ptr<std::FILE, FileCloser>& owned) {
+    const std::string where =
+        path ? "the trace " + path->string() : std::string("the trace (standard output)");
+    std::FILE* out = stdout;
+    if (path) {
+        owned.reset(std::fopen(path->c_str(), "w"));
+        if (!owned) {
+            throw std::runtime_error("cannot write " + where + ": " + std::strerror(errno));
+        }
+        out = owned.get();
+    }
+    if (::write(::fileno(out), "", 0) < 0) {
+        throw std::runtime_error("cannot write " + where + ": " + std::strerror(errno));
+    }
+    return out;
+}
+
 int play(const sim::Options& opts, const sim::Script& script) {
+    std::unique_ptr<std::FILE, FileCloser> traceFile;
+    std::FILE* traceOut = openTrace(opts.trace, traceFile);
+    sim::TraceWriter trace(traceOut);
+
     std::optional<sim::TempDir> tempStore;
     fs::path storePath;
     if (opts.store) {
@@ -68,17 +96,6 @@ int play(const sim::Options& opts, const sim::Script& script) {
         storePath = tempStore->path() / "settings.store";
     }
     openStore(storePath);
-
-    std::unique_ptr<std::FILE, FileCloser> traceFile;
-    std::FILE* traceOut = stdout;
-    if (opts.trace) {
-        traceFile.reset(std::fopen(opts.trace->c_str(), "w"));
-        if (!traceFile) {
-            throw std::runtime_error("cannot write the trace " + opts.trace->string());
-        }
-        traceOut = traceFile.get();
-    }
-    sim::TraceWriter trace(traceOut);
 
     eng::headless::InProcessHost host;
     host.setAnswer("getScaleLevel", "()F", opts.hostScale);
@@ -120,7 +137,9 @@ int play(const sim::Options& opts, const sim::Script& script) {
         runner.run(script);
     }
     if (!trace.flush()) {
-        throw std::runtime_error("cannot write the trace");
+        throw std::runtime_error("cannot write the trace" +
+                                 (opts.trace ? " " + opts.trace->string() : std::string()) + ": " +
+                                 trace.errorText());
     }
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "engine/Settings.h"
 
+#include "engine/Excerpt.h"
 #include "engine/Log.h"
 #include "engine/Trace.h"
 
@@ -7,6 +8,8 @@
 #include <charconv>
 #include <cstring>
 #include <fcntl.h>
+#include <optional>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace eng {
@@ -23,7 +26,25 @@ std::mutex fileMutex;
 // The first line of every file the store writes. It also means that even an
 // empty store writes a non-empty file, so a zero-length file can only come
 // from outside damage and is treated as such.
-constexpr std::string_view kHeader = "# settings store: \"int KEY VALUE\" or \"bool KEY true|false\"\n";
+constexpr std::string_view kHeader =
+    "# settings store 2: \"int KEY VALUE\" or \"bool KEY true|false\" by key, then \"end COUNT\"\n";
+// The header of the first file format, which had no end line. Such a file is
+// read as it always was (an existing installation keeps its keys) and the
+// next flush rewrites it in the current format.
+constexpr std::string_view kFirstFormatHeader =
+    "# settings store: \"int KEY VALUE\" or \"bool KEY true|false\"\n";
+// The last line of the current format: the number of keys above it. Every
+// flush writes it and every read requires it, so a file cut at any point,
+// even exactly at a line end, is found out.
+constexpr std::string_view kEndWord = "end";
+
+// Far above any store the game writes (a few kilobytes), low enough that a
+// huge or endless file is refused instead of read into memory.
+constexpr std::size_t kMaxFileBytes = 4u << 20;
+
+// How many PATH.corrupt.N names are tried before the damaged file is left
+// where it is.
+constexpr int kMaxCorruptNames = 1000;
 
 bool isBlank(char c) {
     return c == ' ' || c == '\t';
@@ -114,14 +135,57 @@ bool writeAtomically(const std::filesystem::path& target, std::string_view text,
 
 enum class ReadResult { Ok, Absent, Failed };
 
+const char* fileKind(mode_t mode) {
+    if (S_ISDIR(mode)) {
+        return "a folder";
+    }
+    if (S_ISFIFO(mode)) {
+        return "a FIFO";
+    }
+    if (S_ISCHR(mode)) {
+        return "a character device";
+    }
+    if (S_ISBLK(mode)) {
+        return "a block device";
+    }
+    if (S_ISSOCK(mode)) {
+        return "a socket";
+    }
+    return "not a regular file";
+}
+
+// Only a regular file of a sane size is read. The open never blocks (a FIFO
+// at the path would otherwise wait for a writer for good), and the read stops
+// at the cap whatever the file claims its size is.
 ReadResult readFile(const std::filesystem::path& path, std::string& text, std::string& error) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
         if (errno == ENOENT) {
             return ReadResult::Absent;
         }
         error = "cannot open: " + errnoText();
         return ReadResult::Failed;
+    }
+    struct FdCloser {
+        int fd;
+        ~FdCloser() { ::close(fd); }
+    } closer{fd};
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        error = "cannot examine: " + errnoText();
+        return ReadResult::Failed;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        error = std::string("is ") + fileKind(st.st_mode) + ", not a regular file";
+        return ReadResult::Failed;
+    }
+    const auto tooLarge = [&](std::uintmax_t size) {
+        error = "is " + std::to_string(size) + " bytes, more than the " + std::to_string(kMaxFileBytes) +
+                " a store may have";
+        return ReadResult::Failed;
+    };
+    if (st.st_size > 0 && static_cast<std::uintmax_t>(st.st_size) > kMaxFileBytes) {
+        return tooLarge(static_cast<std::uintmax_t>(st.st_size));
     }
     text.clear();
     char buffer[8192];
@@ -132,31 +196,45 @@ ReadResult readFile(const std::filesystem::path& path, std::string& text, std::s
                 continue;
             }
             error = "cannot read: " + errnoText();
-            ::close(fd);
             return ReadResult::Failed;
         }
         if (n == 0) {
             break;
         }
         text.append(buffer, static_cast<std::size_t>(n));
+        if (text.size() > kMaxFileBytes) {
+            return tooLarge(text.size());
+        }
     }
-    ::close(fd);
     return ReadResult::Ok;
 }
 
 // A damaged file is never destroyed: it is renamed to PATH.corrupt, or to
 // PATH.corrupt.N (the first free N from 1) when an earlier damaged file is
-// already kept there.
-std::filesystem::path freeCorruptName(const std::filesystem::path& path) {
+// already kept there. The search ends at the first name that cannot even be
+// looked up (too long, a folder without search permission, ...) and after a
+// bounded number of tries; why then says what stopped it.
+std::optional<std::filesystem::path> freeCorruptName(const std::filesystem::path& path, std::string& why) {
     std::filesystem::path name = path;
     name += ".corrupt";
-    std::error_code ec;
-    for (int n = 1; std::filesystem::symlink_status(name, ec).type() != std::filesystem::file_type::not_found;
-         ++n) {
+    for (int n = 1;; ++n) {
+        std::error_code ec;
+        const auto type = std::filesystem::symlink_status(name, ec).type();
+        if (type == std::filesystem::file_type::not_found) {
+            return name;
+        }
+        if (ec || type == std::filesystem::file_type::none) {
+            why =
+                "cannot look up " + name.string() + ": " + (ec ? ec.message() : std::string("unknown error"));
+            return std::nullopt;
+        }
+        if (n > kMaxCorruptNames) {
+            why = "no free name up to " + name.string();
+            return std::nullopt;
+        }
         name = path;
         name += ".corrupt." + std::to_string(n);
     }
-    return name;
 }
 
 } // namespace
@@ -175,17 +253,20 @@ void SettingsStore::open(const std::filesystem::path& path) {
     const ReadResult read = readFile(path, text, error);
     if (read == ReadResult::Failed || (read == ReadResult::Ok && !parse(text, loaded, error))) {
         loaded.clear();
-        const std::filesystem::path aside = freeCorruptName(path);
-        if (::rename(path.c_str(), aside.c_str()) == 0) {
+        std::string why;
+        const std::optional<std::filesystem::path> aside = freeCorruptName(path, why);
+        if (aside && ::rename(path.c_str(), aside->c_str()) == 0) {
             log::warn("settings store %s is damaged (%s); kept as %s, starting empty", path.c_str(),
-                      error.c_str(), aside.c_str());
+                      error.c_str(), aside->c_str());
         } else {
             // Writing to the path now would overwrite the only copy of the
             // damaged file: keep the keys in memory only.
-            const std::string why = errnoText();
-            log::warn("settings store %s is damaged (%s) and cannot be moved to %s (%s); starting empty, "
+            if (aside) {
+                why = "cannot rename it to " + aside->string() + ": " + errnoText();
+            }
+            log::warn("settings store %s is damaged (%s) and cannot be moved aside (%s); starting empty, "
                       "nothing will be saved",
-                      path.c_str(), error.c_str(), aside.c_str(), why.c_str());
+                      path.c_str(), error.c_str(), why.c_str());
             keepPath = false;
         }
     }
@@ -234,8 +315,8 @@ void SettingsStore::setBool(std::string_view key, bool value) {
 
 void SettingsStore::set(std::string_view key, Value value, std::string_view shown) {
     if (!validKey(key)) {
-        log::warn("settings store: key \"%.*s\" is empty or has blanks or control characters; not written",
-                  static_cast<int>(key.size()), key.data());
+        log::warn("settings store: key %s is empty or has blanks or control characters; not written",
+                  excerpt(key, kExcerptLength, '"').c_str());
         return;
     }
     std::lock_guard lock(mutex_);
@@ -276,9 +357,13 @@ std::map<std::string, SettingsStore::Value, std::less<>> SettingsStore::snapshot
 }
 
 // Strict on purpose: anything the store would not have written itself means
-// the file was damaged or edited wrongly, and then none of it is trusted.
-// Every line, the last one included, must end with a newline, so a file cut
-// short anywhere (even inside a number) is caught. On failure out is empty.
+// the file was damaged or edited wrongly, and then none of it is trusted. The
+// store writes its header, then one "int KEY VALUE" or "bool KEY true|false"
+// line a key with single spaces, keys in ascending order, numbers in their
+// plain decimal form, then "end COUNT"; every line ends with a newline. The
+// end line makes a cut anywhere visible, even one exactly at a line end. A
+// file of the first format (its own header, no end line) is read as before.
+// On failure out is empty.
 bool SettingsStore::parse(std::string_view text, Map& out, std::string& error) {
     out.clear();
     if (text.empty()) {
@@ -289,62 +374,67 @@ bool SettingsStore::parse(std::string_view text, Map& out, std::string& error) {
         error = "the last line is cut off";
         return false;
     }
+    int lineNo = 1;
+    const auto fail = [&](const std::string& why) {
+        error = "line " + std::to_string(lineNo) + ": " + why;
+        return false;
+    };
+    bool firstFormat = false;
+    if (text.starts_with(kHeader)) {
+        text.remove_prefix(kHeader.size());
+    } else if (text.starts_with(kFirstFormatHeader)) {
+        text.remove_prefix(kFirstFormatHeader.size());
+        firstFormat = true;
+    } else {
+        return fail("not the header of a settings store: " + excerpt(text.substr(0, text.find('\n'))));
+    }
     Map values;
-    int lineNo = 0;
+    bool ended = false;
     while (!text.empty()) {
         const std::size_t end = text.find('\n');
-        std::string_view line = text.substr(0, end);
+        const std::string_view line = text.substr(0, end);
         text.remove_prefix(end + 1);
         ++lineNo;
-        const auto fail = [&](const std::string& why) {
-            error = "line " + std::to_string(lineNo) + ": " + why;
-            return false;
-        };
+        if (ended) {
+            return fail("text after the end line: " + excerpt(line));
+        }
         for (const char c : line) {
             if (isControl(static_cast<unsigned char>(c))) {
-                return fail("control characters");
+                return fail("control characters in " + excerpt(line));
             }
         }
-        if (!line.empty() && line.front() == '#') {
+        const std::size_t s1 = line.find(' ');
+        const std::string_view type = line.substr(0, s1);
+        if (!firstFormat && type == kEndWord) {
+            const std::string_view raw =
+                s1 == std::string_view::npos ? std::string_view() : line.substr(s1 + 1);
+            std::size_t count = 0;
+            const auto [ptr, ec] = std::from_chars(raw.data(), raw.data() + raw.size(), count);
+            if (ec != std::errc() || ptr != raw.data() + raw.size() || std::to_string(count) != raw) {
+                return fail("bad end line " + excerpt(line));
+            }
+            if (count != values.size()) {
+                return fail("the end line counts " + std::to_string(count) + " keys, the file has " +
+                            std::to_string(values.size()));
+            }
+            ended = true;
             continue;
         }
-        std::string_view fields[4];
-        std::size_t count = 0;
-        while (true) {
-            while (!line.empty() && isBlank(line.front())) {
-                line.remove_prefix(1);
-            }
-            if (line.empty()) {
-                break;
-            }
-            std::size_t n = 0;
-            while (n < line.size() && !isBlank(line[n])) {
-                ++n;
-            }
-            if (count == 4) {
-                return fail("too many fields");
-            }
-            fields[count++] = line.substr(0, n);
-            line.remove_prefix(n);
+        const std::size_t s2 = s1 == std::string_view::npos ? s1 : line.find(' ', s1 + 1);
+        if (s2 == std::string_view::npos) {
+            return fail("missing fields in " + excerpt(line));
         }
-        if (count == 0) {
-            continue; // a blank line
+        const std::string_view key = line.substr(s1 + 1, s2 - s1 - 1);
+        const std::string_view raw = line.substr(s2 + 1);
+        if (!validKey(key) || raw.empty() || raw.find_first_of(" \t") != std::string_view::npos) {
+            return fail("not a \"TYPE KEY VALUE\" line with single spaces: " + excerpt(line));
         }
-        if (count == 4) {
-            return fail("too many fields");
-        }
-        if (count < 3) {
-            return fail("missing fields");
-        }
-        const std::string_view type = fields[0];
-        const std::string_view key = fields[1];
-        const std::string_view raw = fields[2];
         Value value;
         if (type == "int") {
             int v = 0;
             const auto [ptr, ec] = std::from_chars(raw.data(), raw.data() + raw.size(), v);
-            if (ec != std::errc() || ptr != raw.data() + raw.size()) {
-                return fail("bad integer \"" + std::string(raw) + "\"");
+            if (ec != std::errc() || ptr != raw.data() + raw.size() || std::to_string(v) != raw) {
+                return fail("bad integer " + excerpt(raw, kExcerptLength, '"'));
             }
             value = v;
         } else if (type == "bool") {
@@ -353,14 +443,24 @@ bool SettingsStore::parse(std::string_view text, Map& out, std::string& error) {
             } else if (raw == "false") {
                 value = false;
             } else {
-                return fail("bad boolean \"" + std::string(raw) + "\"");
+                return fail("bad boolean " + excerpt(raw, kExcerptLength, '"'));
             }
         } else {
-            return fail("unknown type \"" + std::string(type) + "\"");
+            return fail("unknown type " + excerpt(type, kExcerptLength, '"'));
         }
-        if (!values.emplace(std::string(key), value).second) {
-            return fail("duplicate key \"" + std::string(key) + "\"");
+        if (!values.empty()) {
+            const std::string& previous = values.rbegin()->first;
+            if (previous == key) {
+                return fail("duplicate key " + excerpt(key, kExcerptLength, '"'));
+            }
+            if (std::string_view(previous) > key) {
+                return fail("key " + excerpt(key, kExcerptLength, '"') + " out of order");
+            }
         }
+        values.emplace_hint(values.end(), std::string(key), value);
+    }
+    if (!firstFormat && !ended) {
+        return fail("no end line: the file is cut short");
     }
     out = std::move(values);
     return true;
@@ -375,6 +475,7 @@ std::string SettingsStore::serialize(const Map& values) {
             text += "bool " + key + (std::get<bool>(value) ? " true\n" : " false\n");
         }
     }
+    text += std::string(kEndWord) + " " + std::to_string(values.size()) + "\n";
     return text;
 }
 

@@ -6,9 +6,11 @@
 #include <climits>
 #include <csignal>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <iterator>
 #include <random>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -26,6 +28,28 @@ std::string readBytes(const fs::path& p) {
 void writeBytes(const fs::path& p, std::string_view bytes) {
     std::ofstream out(p, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// Runs body in a child process and waits up to seconds for it: its exit
+// status, or -1 when it did not end by itself (it is killed then). A hang
+// fails the test instead of stopping the whole test program.
+int statusWithin(int seconds, const std::function<int()>& body) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::_exit(body());
+    }
+    for (int i = 0; child > 0 && i < seconds * 100; ++i) {
+        int status = 0;
+        if (::waitpid(child, &status, WNOHANG) == child) {
+            return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        }
+        ::usleep(10'000);
+    }
+    if (child > 0) {
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+    }
+    return -1;
 }
 
 class SettingsTest : public ::testing::Test {
@@ -91,14 +115,38 @@ TEST_F(SettingsTest, ValuesSurviveFlushAndReopen) {
     EXPECT_TRUE(log_.warnings().empty());
 }
 
-TEST_F(SettingsTest, AcceptsCommentsAndBlankLines) {
-    writeBytes(path_, "# written by hand\n\nint temp 1\n  bool  tail\ttrue \n#bool x false\n");
+// What a flush writes: the header, sorted key lines, then the end line with
+// the key count.
+using Values = std::map<std::string, eng::SettingsStore::Value, std::less<>>;
+std::string written(const Values& values) {
+    return eng::SettingsStore::serialize(values);
+}
+// The header line alone.
+std::string header() {
+    const std::string empty = written({});
+    return empty.substr(0, empty.find('\n') + 1);
+}
+const std::string kFirstFormatHeader = "# settings store: \"int KEY VALUE\" or \"bool KEY true|false\"\n";
+
+TEST_F(SettingsTest, FlushEndsTheFileWithTheKeyCount) {
     settings().open(path_);
-    const auto values = settings().snapshot();
-    ASSERT_EQ(values.size(), 2u);
-    EXPECT_EQ(settings().getInt("temp"), 1);
-    EXPECT_TRUE(settings().getBool("tail"));
+    settings().setInt("temp2", 1);
+    settings().setBool("tail", true);
+    ASSERT_TRUE(settings().flush());
+    EXPECT_EQ(readBytes(path_), header() + "bool tail true\nint temp2 1\nend 2\n");
+}
+
+// A store written by the first format (no end line) is read as it always
+// was, so an installation keeps its unlocks; the next flush brings it to the
+// current format.
+TEST_F(SettingsTest, FirstFormatFileIsReadThenRewritten) {
+    writeBytes(path_, kFirstFormatHeader + "bool makeuplens true\nint temp 1\nint temp2 1\n");
+    settings().open(path_);
+    EXPECT_TRUE(settings().getBool("makeuplens"));
+    EXPECT_EQ(settings().getInt("temp2"), 1);
     EXPECT_TRUE(log_.warnings().empty());
+    ASSERT_TRUE(settings().flush());
+    EXPECT_EQ(readBytes(path_), written(settings().snapshot()));
 }
 
 TEST_F(SettingsTest, EmptyStoreWritesAFileThatLoads) {
@@ -183,26 +231,130 @@ TEST_P(DamagedFileTest, GivesEmptyStoreKeepsBytesAsideAndWarnsOnce) {
     EXPECT_EQ(log_.warnings().size(), 1u);
 }
 
-const std::string kGood = "int temp 1\n"; // a valid line before the damage: all of it is dropped
+// A valid line before the damage: all of it is dropped.
+const std::string kGood = header() + "int temp 1\n";
+// A whole file of two keys, cut after its first key line: nothing in the
+// rest shows the cut but the missing end line.
+const std::string kTwoKeys = written({{"temp", 1}, {"temp2", 1}});
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, DamagedFileTest,
     ::testing::Values(Damaged{"empty", ""}, Damaged{"cut_inside_number", kGood + "int temp2 12"},
                       Damaged{"cut_inside_key", kGood + "bool neck"},
-                      Damaged{"missing_value", kGood + "int temp2\n"},
-                      Damaged{"missing_key", kGood + "bool\n"},
+                      Damaged{"cut_at_a_line_end", kTwoKeys.substr(0, kGood.size())},
+                      Damaged{"cut_before_the_end_line", kTwoKeys.substr(0, kTwoKeys.rfind("end"))},
+                      Damaged{"cut_header_only", header()}, Damaged{"end_count_wrong", kGood + "end 2\n"},
+                      Damaged{"end_count_not_plain", kGood + "end 01\n"},
+                      Damaged{"text_after_end", kGood + "end 1\nint temp2 1\n"},
+                      Damaged{"end_in_first_format", kFirstFormatHeader + "int temp 1\nend 1\n"},
+                      Damaged{"no_header", "int temp 1\nend 1\n"},
+                      Damaged{"missing_value", kGood + "int temp2\nend 2\n"},
+                      Damaged{"missing_key", kGood + "bool\nend 2\n"},
                       Damaged{"binary", kGood + std::string("\x7f"
                                                             "ELF\x02\x01\x00\x00\xff\xfe\n",
                                                             11)},
-                      Damaged{"bad_int", kGood + "int temp2 one\n"},
-                      Damaged{"int_overflow", kGood + "int temp2 99999999999\n"},
-                      Damaged{"int_trailing", kGood + "int temp2 12x\n"},
-                      Damaged{"bad_bool", kGood + "bool tail yes\n"},
-                      Damaged{"unknown_type", kGood + "float scale 0.5\n"},
-                      Damaged{"duplicate_key", kGood + "bool temp true\n"},
-                      Damaged{"key_with_blank", kGood + "bool makeup lens true\n"},
-                      Damaged{"carriage_return", kGood + "int temp2 1\r\n"}),
+                      Damaged{"bad_int", kGood + "int temp2 one\nend 2\n"},
+                      Damaged{"int_overflow", kGood + "int temp2 99999999999\nend 2\n"},
+                      Damaged{"int_trailing", kGood + "int temp2 12x\nend 2\n"},
+                      Damaged{"int_leading_zero", kGood + "int temp2 012\nend 2\n"},
+                      Damaged{"int_minus_zero", kGood + "int temp2 -0\nend 2\n"},
+                      Damaged{"bad_bool", kGood + "bool tail yes\nend 2\n"},
+                      Damaged{"unknown_type", kGood + "float scale 0.5\nend 2\n"},
+                      Damaged{"duplicate_key", kGood + "bool temp true\nend 2\n"},
+                      Damaged{"keys_out_of_order", kGood + "int tea 1\nend 2\n"},
+                      Damaged{"key_with_blank", kGood + "bool makeup lens true\nend 2\n"},
+                      Damaged{"double_space", kGood + "int  temp2 1\nend 2\n"},
+                      Damaged{"tab", kGood + "int temp2\t1\nend 2\n"},
+                      Damaged{"trailing_blank", kGood + "int temp2 1 \nend 2\n"},
+                      Damaged{"comment_line", kGood + "# by hand\nend 1\n"},
+                      Damaged{"blank_line", kGood + "\nend 1\n"},
+                      Damaged{"carriage_return", kGood + "int temp2 1\r\nend 2\n"}),
     [](const ::testing::TestParamInfo<Damaged>& info) { return std::string(info.param.name); });
+
+// A huge bad value is named by a short prefix and its length, never echoed
+// whole.
+TEST_F(SettingsTest, WarningQuotesOnlyAPrefixOfBadText) {
+    const std::string huge(1 << 20, '7');
+    writeBytes(path_, kGood + "int temp2 " + huge + "x\nend 2\n");
+    settings().open(path_);
+    ASSERT_EQ(log_.warnings().size(), 1u);
+    const std::string warning = log_.warnings()[0];
+    EXPECT_LT(warning.size(), 600u) << warning.substr(0, 600);
+    EXPECT_NE(warning.find(std::to_string(huge.size() + 1) + " bytes"), std::string::npos) << warning;
+    EXPECT_NE(warning.find("bad integer \"7777"), std::string::npos) << warning;
+}
+
+// Whatever sits at the path, the open neither blocks nor reads without end:
+// anything but a regular file of a sane size is damaged, and says why.
+TEST_F(SettingsTest, OnlyARegularFileOfASaneSizeIsRead) {
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> make;
+        const char* reason;
+    };
+    const std::vector<Case> cases = {
+        {"fifo", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }, "a FIFO"},
+        {"link_to_dev_zero", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); },
+         "a character device"},
+        {"huge_file", [](const fs::path& p) { fs::resize_file((writeBytes(p, kGood), p), 64u << 20); },
+         "bytes, more than"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path path = dir_ / c.name;
+        c.make(path);
+        // The warning is checked in the child, which captured it.
+        const int status = statusWithin(10, [&] {
+            settings().open(path);
+            const auto warnings = log_.warnings();
+            return warnings.size() == 1 && warnings[0].find(c.reason) != std::string::npos ? 0 : 1;
+        });
+        ASSERT_NE(status, -1) << "open blocked or read without end";
+        EXPECT_EQ(status, 0) << "not one warning with the reason";
+        EXPECT_TRUE(fs::exists(fs::symlink_status(path.string() + ".corrupt")));
+        EXPECT_FALSE(fs::exists(fs::symlink_status(path)));
+    }
+}
+
+// When no PATH.corrupt name can be looked up, or none is free, the search
+// ends and the store runs from memory, saving nothing over the only copy.
+TEST_F(SettingsTest, DamagedFileThatCannotBeMovedAsideLeavesTheSearchAndRunsFromMemory) {
+    struct Case {
+        const char* name;
+        fs::path store;
+        std::function<void(const fs::path&)> prepare;
+        const char* reason;
+    };
+    const std::vector<Case> cases = {
+        // The store's own name fits, its kept-aside name is too long.
+        {"name_too_long", dir_ / std::string(250, 'n'), [](const fs::path&) {}, "cannot look up"},
+        {"no_free_name", path_,
+         [](const fs::path& p) {
+             writeBytes(p.string() + ".corrupt", "old");
+             for (int n = 1; n <= 1001; ++n) {
+                 writeBytes(p.string() + ".corrupt." + std::to_string(n), "old");
+             }
+         },
+         "no free name"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeBytes(c.store, "damaged");
+        c.prepare(c.store);
+        ASSERT_EQ(statusWithin(10, [&] { return settings().open(c.store), 0; }), 0)
+            << "the search for a free name does not end";
+        const auto before = log_.warnings().size();
+        settings().open(c.store);
+        ASSERT_EQ(log_.warnings().size(), before + 1);
+        EXPECT_NE(log_.warnings().back().find(c.reason), std::string::npos) << log_.warnings().back();
+        EXPECT_NE(log_.warnings().back().find("nothing will be saved"), std::string::npos);
+        settings().setInt("temp", 1);
+        EXPECT_FALSE(settings().flush());
+        EXPECT_EQ(settings().getInt("temp"), 1);
+        EXPECT_EQ(readBytes(c.store), "damaged");
+        settings().close();
+    }
+}
 
 TEST_F(SettingsTest, UnreadableFileIsKeptAsideToo) {
     fs::create_directory(path_); // opens, but cannot be read as a file

@@ -213,6 +213,73 @@ TEST_F(RunnerTest, OtherFailuresExitOne) {
     EXPECT_FALSE(r.kind("scene").empty());
 }
 
+// ---- the edges: bad input, broken outputs, damaged stores -------------------
+
+// A bad word of the script is quoted by a short prefix and its length.
+TEST_F(RunnerTest, BadScriptTextIsQuotedShort) {
+    const std::string huge(10'000'000, 'x');
+    for (const std::string& line : {huge, "tap " + huge + " 1"}) {
+        const SimRun r = script("wait 1\n" + line + "\n");
+        EXPECT_EQ(r.status, 2);
+        EXPECT_LT(r.err.size(), 400u) << r.err.substr(0, 400);
+        EXPECT_NE(r.err.find("script.txt:2:"), std::string::npos) << r.err.substr(0, 400);
+        EXPECT_NE(r.err.find(std::to_string(huge.size()) + " bytes"), std::string::npos)
+            << r.err.substr(0, 400);
+    }
+}
+
+// A warning the game triggers every frame is printed once, then at growing
+// intervals, then summed up; the trace still has every lookup.
+TEST_F(RunnerTest, RepeatedWarningIsPrintedOnceThenSummedUp) {
+    const SimRun r = script("wait 60\n", {"--host-missing", "getScaleLevel"});
+    ASSERT_EQ(r.status, 0) << r.err.substr(0, 400);
+    const auto missing = r.kind("host-missing");
+    ASSERT_GT(missing.size(), 1000u);
+    const auto errLines = lines(r.err);
+    EXPECT_LE(errLines.size(), 6u) << r.err.substr(0, 400);
+    ASSERT_FALSE(errLines.empty());
+    EXPECT_NE(errLines.front().find("getScaleLevel"), std::string::npos);
+    EXPECT_NE(errLines.back().find("repeated " + std::to_string(missing.size()) + " times in all"),
+              std::string::npos)
+        << errLines.back();
+}
+
+// A trace that cannot be written stops the run before anything has run: no
+// frame, no dump, no store; the message names the path and the reason.
+TEST_F(RunnerTest, UnwritableTraceIsFoundBeforeAnythingRuns) {
+    struct Case {
+        std::string trace;
+        std::string reason;
+    };
+    const std::vector<Case> cases = {
+        {"/dev/full", "No space left on device"},
+        {(dir_ / "no-such-folder" / "t.txt").string(), "No such file or directory"},
+    };
+    for (const Case& c : cases) {
+        const SimRun r = script("wait 1\ndump d.json\nwait 1\n", {"--trace", c.trace, "--store", "s.store"});
+        EXPECT_EQ(r.status, 1) << c.trace;
+        EXPECT_NE(r.err.find(c.trace), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find(c.reason), std::string::npos) << r.err;
+        EXPECT_FALSE(fs::exists(dir_ / "d.json")) << c.trace;
+        EXPECT_FALSE(fs::exists(dir_ / "s.store")) << c.trace;
+    }
+}
+
+// A damaged store whose kept-aside name cannot even be looked up (the name
+// is too long for it) is not a hang: the run plays from memory and warns.
+TEST_F(RunnerTest, DamagedStoreThatCannotBeMovedAsideDoesNotHang) {
+    const std::string store(250, 's');
+    writeFile(dir_ / store, "damaged\n");
+    writeFile(dir_ / "script.txt", "wait 1\n");
+    const std::string cmd = "cd " + quote(dir_.string()) + " && timeout 20 " + quote(binary().string()) +
+                            " --store " + quote(store) + " script.txt > run.out 2> run.err";
+    const int raw = std::system(cmd.c_str());
+    ASSERT_TRUE(WIFEXITED(raw));
+    EXPECT_EQ(WEXITSTATUS(raw), 0) << "124 is a hang; " << readFile(dir_ / "run.err");
+    EXPECT_NE(readFile(dir_ / "run.err").find("nothing will be saved"), std::string::npos);
+    EXPECT_EQ(readFile(dir_ / store), "damaged\n");
+}
+
 TEST_F(RunnerTest, TraceLinesHaveTimeKindDetail) {
     const SimRun r = script("wait 1\ntap 384 512\nwait 0.5\n");
     ASSERT_EQ(r.status, 0) << r.err;

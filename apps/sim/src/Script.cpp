@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 #include <engine/Decimal.h>
+#include <engine/Excerpt.h>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -194,7 +195,7 @@ Script ScriptParser::parse(std::istream& in, std::string_view fileName) const {
                 fail("'" + name + "' is a command of the desktop player only (glimmerfall --script " +
                      script.file + ")");
             }
-            fail("unknown command '" + name + "'");
+            fail("unknown command " + eng::excerpt(name));
         }
         Command cmd;
         cmd.op = form_of->op;
@@ -221,7 +222,7 @@ Script ScriptParser::parse(std::istream& in, std::string_view fileName) const {
             double v = 0;
             if (!parseDecimal(word, v)) {
                 fail("argument " + std::to_string(i + 1) + " of '" + name + "' must be " + argName(kind) +
-                     ", not '" + std::string(word) + "'");
+                     ", not " + eng::excerpt(word));
             }
             if (kind == Arg::Seconds || kind == Arg::Count) {
                 if (v < 0) {

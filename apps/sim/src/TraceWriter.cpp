@@ -1,6 +1,9 @@
 #include "sim/TraceWriter.h"
 
+#include <cerrno>
 #include <cinttypes>
+#include <cstdint>
+#include <cstring>
 #include <engine/Trace.h>
 
 namespace sim {
@@ -29,16 +32,28 @@ void TraceWriter::write(std::string_view kind, std::string_view detail) {
     line += '\n';
     std::lock_guard lock(mutex_);
     if (std::fwrite(line.data(), 1, line.size(), out_) != line.size()) {
-        error_ = true;
+        fail();
     }
 }
 
 bool TraceWriter::flush() {
     std::lock_guard lock(mutex_);
     if (std::fflush(out_) != 0 || std::ferror(out_)) {
-        error_ = true;
+        fail();
     }
     return !error_;
+}
+
+void TraceWriter::fail() {
+    if (!error_) {
+        errno_ = errno;
+    }
+    error_ = true;
+}
+
+std::string TraceWriter::errorText() const {
+    std::lock_guard lock(mutex_);
+    return errno_ != 0 ? std::strerror(errno_) : "write error";
 }
 
 bool TraceWriter::failed() const {
@@ -50,9 +65,43 @@ void TraceLogSink::debug(std::string_view, std::string_view line) {
     trace_.write("log", line);
 }
 
+void WarningThrottle::print(std::string_view prefix, std::string_view line) {
+    std::fprintf(out_, "warning: %.*s%.*s\n", static_cast<int>(prefix.size()), prefix.data(),
+                 static_cast<int>(line.size()), line.data());
+}
+
+void WarningThrottle::warn(std::string_view line) {
+    std::lock_guard lock(mutex_);
+    const auto it = counts_.find(line);
+    if (it == counts_.end()) {
+        if (counts_.size() < kMaxCounted) {
+            counts_.emplace(std::string(line), 1);
+        }
+        print("", line);
+        return;
+    }
+    const std::uint64_t n = ++it->second;
+    std::uint64_t power = 10;
+    while (power < n && power <= UINT64_MAX / 10) {
+        power *= 10;
+    }
+    if (n == power) {
+        print("repeated " + std::to_string(n) + " times so far: ", line);
+    }
+}
+
+void WarningThrottle::summary() {
+    std::lock_guard lock(mutex_);
+    for (const auto& [line, n] : counts_) {
+        if (n > 1) {
+            print("repeated " + std::to_string(n) + " times in all: ", line);
+        }
+    }
+    counts_.clear();
+}
+
 void TraceLogSink::warn(std::string_view line) {
-    std::lock_guard lock(warnMutex_);
-    std::fprintf(stderr, "warning: %.*s\n", static_cast<int>(line.size()), line.data());
+    warnings_.warn(line);
 }
 
 TraceInstallation::TraceInstallation(TraceWriter& trace) : logSink_(trace) {
@@ -64,6 +113,7 @@ TraceInstallation::TraceInstallation(TraceWriter& trace) : logSink_(trace) {
 TraceInstallation::~TraceInstallation() {
     eng::log::setSink(nullptr);
     eng::trace::setSink(nullptr);
+    logSink_.summary();
 }
 
 } // namespace sim

@@ -4,10 +4,12 @@
 // store atomically (temporary file, fsync, rename, fsync of the folder), so a
 // crash at any moment leaves the old or the new content. A file that cannot
 // be read or parsed yields an empty store, is kept aside as PATH.corrupt and
-// gives one warning line. Thread-safe.
+// gives one warning line. Only a regular file of at most a few megabytes is
+// read; anything else at the path counts as damaged. Thread-safe.
 //
-// File format, one key a line:  "int KEY VALUE" or "bool KEY true|false";
-// lines starting with '#' are comments.
+// File format: a header line, then one key a line in key order, "int KEY
+// VALUE" or "bool KEY true|false" with single spaces, then "end COUNT", the
+// number of keys, so that a file cut anywhere is found out.
 #pragma once
 
 #include <filesystem>

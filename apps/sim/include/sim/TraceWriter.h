@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <engine/Log.h>
+#include <map>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -37,30 +38,57 @@ class TraceWriter {
     // Returns false when the output reported an error.
     bool flush();
     bool failed() const;
+    // Why the first failed write failed ("No space left on device").
+    std::string errorText() const;
 
   private:
+    void fail(); // under mutex_
     std::FILE* out_;
     std::atomic<std::uint64_t> frame_{0};
     mutable std::mutex mutex_;
     bool error_ = false;
+    int errno_ = 0;
+};
+
+// Keeps a warning that repeats from flooding its output: the first time a
+// line is printed whole, then only at the 10th, 100th, 1000th, ... time with
+// the count so far, and summary() gives the total of every line that
+// repeated. The trace, not this, is the record of every event.
+class WarningThrottle {
+  public:
+    explicit WarningThrottle(std::FILE* out) : out_(out) {}
+    void warn(std::string_view line);
+    // One "repeated N times in all" line for each warning seen more than once.
+    void summary();
+
+  private:
+    // Lines beyond this many distinct ones are printed every time rather
+    // than counted, so the counts stay small whatever comes.
+    static constexpr std::size_t kMaxCounted = 256;
+    void print(std::string_view prefix, std::string_view line);
+    std::FILE* out_;
+    std::mutex mutex_;
+    std::map<std::string, std::uint64_t, std::less<>> counts_;
 };
 
 // Routes the engine's log channels: the game's debug lines become "log"
 // trace lines (the line alone, whatever the tag); the engine's own
-// warnings go to standard error, never into the trace.
+// warnings go to standard error, never into the trace, through a
+// WarningThrottle.
 class TraceLogSink : public eng::log::Sink {
   public:
     explicit TraceLogSink(TraceWriter& trace) : trace_(trace) {}
     void debug(std::string_view tag, std::string_view line) override;
     void warn(std::string_view line) override;
+    void summary() { warnings_.summary(); }
 
   private:
     TraceWriter& trace_;
-    std::mutex warnMutex_;
+    WarningThrottle warnings_{stderr};
 };
 
 // Installs trace and log sinks for its lifetime, and takes them away again
-// before the writer can go.
+// before the writer can go; then sums up the warnings that repeated.
 class TraceInstallation {
   public:
     explicit TraceInstallation(TraceWriter& trace);

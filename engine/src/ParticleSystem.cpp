@@ -1,6 +1,7 @@
 #include "engine/ParticleSystem.h"
 
 #include "engine/Decimal.h"
+#include "engine/Excerpt.h"
 #include "engine/Log.h"
 #include "engine/Texture.h"
 #include "engine/Trace.h"
@@ -216,13 +217,13 @@ std::optional<ParticleConfig> ParticleConfig::parse(std::string_view xml, std::s
             continue;
         }
         if (std::string_view(key.name()) != "key") {
-            fail(error, std::string("expected <key> in <dict>, found <") + key.name() + ">");
+            fail(error, "expected <key> in <dict>, found element " + excerpt(key.name()));
             return std::nullopt;
         }
         const std::string_view name = trim(key.child_value());
         const pugi::xml_node value = key.next_sibling();
         if (!value || value.type() != pugi::node_element || std::string_view(value.name()) == "key") {
-            fail(error, "key " + std::string(name) + " has no value");
+            fail(error, "key " + excerpt(name) + " has no value");
             return std::nullopt;
         }
         key = value;
@@ -235,7 +236,7 @@ std::optional<ParticleConfig> ParticleConfig::parse(std::string_view xml, std::s
         } else if (isNumericKey(name)) {
             const auto v = numberOf(value);
             if (!v) {
-                fail(error, "key " + std::string(name) + " is not a number");
+                fail(error, "key " + excerpt(name) + " is not a number");
                 return std::nullopt;
             }
             applyNumber(c, name, *v);

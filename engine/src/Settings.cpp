@@ -28,9 +28,10 @@ std::mutex fileMutex;
 // from outside damage and is treated as such.
 constexpr std::string_view kHeader =
     "# settings store 2: \"int KEY VALUE\" or \"bool KEY true|false\" by key, then \"end COUNT\"\n";
-// The header of the first file format, which had no end line. Such a file is
-// read as it always was (an existing installation keeps its keys) and the
-// next flush rewrites it in the current format.
+// The header of the first file format, which had no end line. Such a file
+// cannot show whether it was cut exactly at a line end (its last keys, in key
+// order, lost without a trace), so it is not trusted: like any damaged file it
+// is kept aside whole and the store starts from defaults.
 constexpr std::string_view kFirstFormatHeader =
     "# settings store: \"int KEY VALUE\" or \"bool KEY true|false\"\n";
 // The last line of the current format: the number of keys above it. Every
@@ -362,7 +363,7 @@ std::map<std::string, SettingsStore::Value, std::less<>> SettingsStore::snapshot
 // line a key with single spaces, keys in ascending order, numbers in their
 // plain decimal form, then "end COUNT"; every line ends with a newline. The
 // end line makes a cut anywhere visible, even one exactly at a line end. A
-// file of the first format (its own header, no end line) is read as before.
+// file of the first format (its own header, no end line) is refused too.
 // On failure out is empty.
 bool SettingsStore::parse(std::string_view text, Map& out, std::string& error) {
     out.clear();
@@ -379,12 +380,10 @@ bool SettingsStore::parse(std::string_view text, Map& out, std::string& error) {
         error = "line " + std::to_string(lineNo) + ": " + why;
         return false;
     };
-    bool firstFormat = false;
     if (text.starts_with(kHeader)) {
         text.remove_prefix(kHeader.size());
     } else if (text.starts_with(kFirstFormatHeader)) {
-        text.remove_prefix(kFirstFormatHeader.size());
-        firstFormat = true;
+        return fail("the first store format, which has no end line, so a cut cannot be told apart");
     } else {
         return fail("not the header of a settings store: " + excerpt(text.substr(0, text.find('\n'))));
     }
@@ -405,7 +404,7 @@ bool SettingsStore::parse(std::string_view text, Map& out, std::string& error) {
         }
         const std::size_t s1 = line.find(' ');
         const std::string_view type = line.substr(0, s1);
-        if (!firstFormat && type == kEndWord) {
+        if (type == kEndWord) {
             const std::string_view raw =
                 s1 == std::string_view::npos ? std::string_view() : line.substr(s1 + 1);
             std::size_t count = 0;
@@ -459,7 +458,7 @@ bool SettingsStore::parse(std::string_view text, Map& out, std::string& error) {
         }
         values.emplace_hint(values.end(), std::string(key), value);
     }
-    if (!firstFormat && !ended) {
+    if (!ended) {
         return fail("no end line: the file is cut short");
     }
     out = std::move(values);

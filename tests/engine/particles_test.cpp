@@ -161,6 +161,20 @@ TEST(ParticleSystemCreate, BadFilesGiveNoSystemOneWarningAndATrace) {
     }
 }
 
+// A long bad name in a particle file is quoted by a short prefix and its
+// length, never echoed whole.
+TEST(ParticleConfig, ReasonQuotesOnlyAPrefixOfBadText) {
+    const std::string huge(100'000, 'k');
+    for (const std::string& body :
+         {"<" + huge + "/>", "<key>maxParticles</key><integer>5</integer><key>" + huge + "</key>"}) {
+        std::string error;
+        EXPECT_FALSE(ParticleConfig::parse(plist(body), &error));
+        EXPECT_LT(error.size(), 200u) << error.substr(0, 200);
+        EXPECT_NE(error.find(std::to_string(huge.size()) + " bytes"), std::string::npos)
+            << error.substr(0, 200);
+    }
+}
+
 TEST(ParticleSystemCreate, GoodFileIsTracedAndNamesItsPicture) {
     ScratchAssets assetsDir;
     assetsDir.write("good.plist", plist("<key>maxParticles</key><integer>7</integer>"));

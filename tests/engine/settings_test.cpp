@@ -136,17 +136,16 @@ TEST_F(SettingsTest, FlushEndsTheFileWithTheKeyCount) {
     EXPECT_EQ(readBytes(path_), header() + "bool tail true\nint temp2 1\nend 2\n");
 }
 
-// A store written by the first format (no end line) is read as it always
-// was, so an installation keeps its unlocks; the next flush brings it to the
-// current format.
-TEST_F(SettingsTest, FirstFormatFileIsReadThenRewritten) {
-    writeBytes(path_, kFirstFormatHeader + "bool makeuplens true\nint temp 1\nint temp2 1\n");
+// A store of the first format (no end line) cannot show a cut at a line end,
+// so it is not trusted: kept aside whole with the reason, defaults loaded.
+TEST_F(SettingsTest, FirstFormatFileIsKeptAsideWithItsReason) {
+    const std::string old = kFirstFormatHeader + "bool makeuplens true\nint temp 1\nint temp2 1\n";
+    writeBytes(path_, old);
     settings().open(path_);
-    EXPECT_TRUE(settings().getBool("makeuplens"));
-    EXPECT_EQ(settings().getInt("temp2"), 1);
-    EXPECT_TRUE(log_.warnings().empty());
-    ASSERT_TRUE(settings().flush());
-    EXPECT_EQ(readBytes(path_), written(settings().snapshot()));
+    EXPECT_TRUE(settings().snapshot().empty());
+    EXPECT_EQ(readBytes(corrupt()), old);
+    ASSERT_EQ(log_.warnings().size(), 1u);
+    EXPECT_NE(log_.warnings()[0].find("first store format"), std::string::npos) << log_.warnings()[0];
 }
 
 TEST_F(SettingsTest, EmptyStoreWritesAFileThatLoads) {

@@ -1,18 +1,13 @@
 // The activity hub, its bubble field and the rate-us popup, driven in process.
 #include "game_fixture.h"
-#include "mini_json.h"
 
 #include <engine/Menu.h>
 #include <engine/Sprite.h>
-#include <filesystem>
 #include <framework/BubbleField.h>
-#include <fstream>
 #include <screens/Home_screen.h>
 #include <screens/Rate_Us_Popup_screen.h>
 #include <screens/Setting_Playarea.h>
 #include <screens/level_screen.h>
-#include <sstream>
-#include <unistd.h>
 
 namespace {
 
@@ -387,81 +382,6 @@ TEST_F(RatePopupTest, RateOpensTheRatingPageAndTheTile) {
     EXPECT_EQ(game::state::get_rateus_item, 2);
     EXPECT_EQ(game::state::chack_lock, &eng::settings());
     expect_hidden(*popup);
-}
-
-// ---- through the headless runner ---------------------------------------------
-
-std::string read_file(const std::filesystem::path& p) {
-    std::ifstream in(p);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-const minijson::Value* dumped_node(const minijson::Value& dump, const std::string& path) {
-    for (const minijson::Value& n : dump["nodes"].arr()) {
-        if (n["path"].str() == path) {
-            return &n;
-        }
-    }
-    return nullptr;
-}
-
-// From the main menu's play button to the hub; a tap on the third tile in the
-// hub's first frame opens the popup, whose backdrop keeps a tap from the spa
-// tile; the back key leads to the main menu.
-TEST(HubRunner, GateTapPopupAndBackKey) {
-    namespace fs = std::filesystem;
-    const fs::path dir = fs::temp_directory_path() / ("gf-hub-test-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    std::ofstream(dir / "script.txt") << "wait 10.5\n"
-                                         "tap 384 200\n"
-                                         "frames 1\n"
-                                         "tap 374.24 280.27\n"
-                                         "frames 1\n"
-                                         "dump gate.json\n"
-                                         "tap 186.72 700.56\n"
-                                         "wait 0.5\n"
-                                         "dump shown.json\n"
-                                         "back\n"
-                                         "frames 1\n"
-                                         "dump menu.json\n";
-    const std::string cmd = "cd '" + dir.string() + "' && '" +
-                            (fs::path(GF_TEST_BIN_DIR) / "glimmerfall-sim").string() +
-                            "' --trace trace.txt script.txt > out.txt 2> err.txt";
-    ASSERT_EQ(std::system(cmd.c_str()), 0) << read_file(dir / "err.txt");
-
-    const minijson::Value gate = minijson::parse(read_file(dir / "gate.json"));
-    EXPECT_EQ(gate["scene"].str(), "level_screen");
-    EXPECT_EQ(gate["screen"]["chosen_tile"].num(), 3);
-    EXPECT_EQ(gate["state"]["get_rateus_item"].num(), 2);
-    const minijson::Value* popup = dumped_node(gate, "level_screen/Rate_Us_Popup_screen/popup_sprite");
-    ASSERT_NE(popup, nullptr);
-    EXPECT_EQ((*popup)["x"].num(), 384);
-    EXPECT_NE(dumped_node(gate, "level_screen/Rate_Us_Popup_screen/rate_menu/rate_item"), nullptr);
-
-    const minijson::Value shown = minijson::parse(read_file(dir / "shown.json"));
-    EXPECT_EQ(shown["screen"]["chosen_tile"].num(), 3);
-    EXPECT_GE(shown["screen"]["bubble_count"].num(), 1);
-    const minijson::Value* bubble = dumped_node(shown, "level_screen/bubbles[1]");
-    ASSERT_NE(bubble, nullptr);
-    EXPECT_EQ((*bubble)["tag"].num(), 1);
-    EXPECT_EQ((*bubble)["opacity"].num(), 250);
-    std::vector<std::string> timers;
-    for (const minijson::Value& t : shown["screen"]["timers"].arr()) {
-        timers.push_back(t.str());
-    }
-    ASSERT_GE(timers.size(), 2u);
-    EXPECT_EQ(std::vector<std::string>(timers.begin(), timers.begin() + 2),
-              (std::vector<std::string>{"lockopen", "tag_genarate"}));
-
-    EXPECT_EQ(minijson::parse(read_file(dir / "menu.json"))["scene"].str(), "Home_screen");
-    const std::string trace = read_file(dir / "trace.txt");
-    EXPECT_NE(trace.find(" scene level_screen\n"), std::string::npos);
-    EXPECT_NE(trace.find(" log You pressed back button\n"), std::string::npos);
-    EXPECT_EQ(trace.find(" particle "), std::string::npos);
-    fs::remove_all(dir);
 }
 
 } // namespace

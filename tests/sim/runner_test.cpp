@@ -1,140 +1,51 @@
 // The headless runner end to end: the built glimmerfall-sim binary run on
 // scripts written to a temporary folder, its trace and dumps read back.
-#include "mini_json.h"
+#include "sim_harness.h"
 
 #include <algorithm>
-#include <atomic>
 #include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
 #include <regex>
-#include <sstream>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string readFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using gftest::readFile;
+using gftest::SimRun;
+using gftest::writeFile;
 
-void writeFile(const fs::path& p, const std::string& text) {
-    std::ofstream(p, std::ios::binary) << text;
-}
-
-std::string quote(const std::string& s) {
-    std::string q = "'";
-    for (char c : s) {
-        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    }
-    return q + "'";
-}
-
-std::vector<std::string> lines(const std::string& text) {
-    std::vector<std::string> out;
-    std::istringstream in(text);
-    for (std::string l; std::getline(in, l);) {
-        out.push_back(l);
-    }
-    return out;
-}
-
-// A trace line without its time.
-std::string afterTime(const std::string& line) {
-    return line.substr(line.find(' ') + 1);
-}
-
-struct SimRun {
-    int status = -1;
-    std::string out;
-    std::string err;
-
-    // Trace lines (standard output unless --trace was given) of one kind.
-    std::vector<std::string> kind(const std::string& k) const {
-        std::vector<std::string> found;
-        for (const std::string& l : lines(out)) {
-            const auto sp = l.find(' ');
-            if (sp != std::string::npos && l.compare(sp + 1, k.size(), k) == 0 &&
-                (l.size() == sp + 1 + k.size() || l[sp + 1 + k.size()] == ' ')) {
-                found.push_back(l);
-            }
-        }
-        return found;
-    }
-    bool has(const std::string& line) const {
-        const auto all = lines(out);
-        return std::find(all.begin(), all.end(), line) != all.end();
-    }
-};
+std::vector<std::string> lines(const std::string& text) { return gftest::splitLines(text); }
+std::string afterTime(const std::string& line) { return gftest::untimed(line); }
 
 class RunnerTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        static std::atomic<int> counter{0};
-        dir_ = fs::temp_directory_path() /
-               ("gf-runner-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override {
-        if (!HasFailure()) {
-            fs::remove_all(dir_);
-        }
-    }
-
-    static fs::path binary() { return fs::path(GF_TEST_BIN_DIR) / "glimmerfall-sim"; }
-
     // Runs the runner in the test folder. stdinText, when given, is its
     // standard input.
     SimRun run(const std::vector<std::string>& args, const std::string* stdinText = nullptr) {
-        std::string cmd = "cd " + quote(dir_.string()) + " && " + quote(binary().string());
-        for (const std::string& a : args) {
-            cmd += " " + quote(a);
-        }
+        gftest::ProcessOptions options;
         if (stdinText) {
-            writeFile(dir_ / "stdin.txt", *stdinText);
-            cmd += " < stdin.txt";
-        } else {
-            cmd += " < /dev/null";
+            options.input = *stdinText;
         }
-        cmd += " > run.out 2> run.err";
-        const int raw = std::system(cmd.c_str());
-        SimRun r;
-        r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        r.out = readFile(dir_ / "run.out");
-        r.err = readFile(dir_ / "run.err");
-        return r;
+        return sim_.run(args, options);
     }
 
     // Writes script.txt and runs it.
     SimRun script(const std::string& text, std::vector<std::string> args = {}) {
-        writeFile(dir_ / "script.txt", text);
-        args.push_back("script.txt");
-        return run(args);
+        return sim_.script(text, std::move(args));
     }
 
-    minijson::Value dump(const std::string& name) { return minijson::parse(readFile(dir_ / name)); }
+    minijson::Value dump(const std::string& name) { return sim_.dump(name); }
 
-    // The dump must outlive the pointer: a node points into its arrays.
     static const minijson::Value* node(const minijson::Value& d, const std::string& path) {
-        for (const minijson::Value& n : d["nodes"].arr()) {
-            if (n["path"].str() == path) {
-                return &n;
-            }
-        }
-        return nullptr;
+        return gftest::SimHarness::node(d, path);
     }
-
     static const minijson::Value* node(minijson::Value&&, const std::string&) = delete;
 
-    fs::path dir_;
+    gftest::SimHarness sim_{"runner-test"};
+    const fs::path& dir_ = sim_.dir();
 };
 
 // ---- the contract itself ----------------------------------------------------
@@ -539,7 +450,7 @@ TEST_F(RunnerTest, SettingsPanelSwitchesSound) {
 
 TEST_F(RunnerTest, ExampleScenariosRunToTheirEnd) {
     for (const char* name : {"first-launch.txt", "dressup-necklace-unlock.txt"}) {
-        const fs::path src = fs::path(GF_SOURCE_DIR) / "tests" / "scenarios" / name;
+        const fs::path src = gftest::SimHarness::scenario(name);
         const SimRun r = run({src.string()});
         EXPECT_EQ(r.status, 0) << name << ": " << r.err;
     }

@@ -1,44 +1,16 @@
 // The dress-up activity through the headless runner: the necklace unlock from
 // the main menu on, an unlock kept by the store for the next launch, a reward
 // nobody asked for, and the advertisement counter over a long visit.
-#include "mini_json.h"
+#include "sim_harness.h"
 
 #include <algorithm>
-#include <atomic>
-#include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
-#include <sstream>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string read_file(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-std::vector<std::string> split_lines(const std::string& text) {
-    std::vector<std::string> out;
-    std::istringstream in(text);
-    for (std::string l; std::getline(in, l);) {
-        out.push_back(l);
-    }
-    return out;
-}
-
-// A trace line without its time.
-std::string untimed(const std::string& line) {
-    const auto sp = line.find(' ');
-    return sp == std::string::npos ? line : line.substr(sp + 1);
-}
 
 // From the main menu to the dress-up screen, its buttons at rest.
 constexpr const char* kToDressup = "wait 10.7\n"
@@ -49,47 +21,22 @@ constexpr const char* kToDressup = "wait 10.7\n"
 
 class DressupRunnerTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        static std::atomic<int> counter{0};
-        dir_ = fs::temp_directory_path() /
-               ("gf-dressup-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override {
-        if (!HasFailure()) {
-            fs::remove_all(dir_);
-        }
-    }
-
     // Runs the runner on script in the test folder; returns the trace lines
     // without their times.
-    std::vector<std::string> run(const fs::path& script, const std::string& extra = "") {
-        const fs::path bin = fs::path(GF_TEST_BIN_DIR) / "glimmerfall-sim";
-        const std::string cmd = "cd '" + dir_.string() + "' && '" + bin.string() + "' " + extra + " '" +
-                                script.string() + "' > trace.txt 2> err.txt < /dev/null";
-        const int raw = std::system(cmd.c_str());
-        EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << read_file(dir_ / "err.txt");
-        std::vector<std::string> out;
-        for (const std::string& l : split_lines(read_file(dir_ / "trace.txt"))) {
-            out.push_back(untimed(l));
-        }
-        return out;
+    std::vector<std::string> run(const fs::path& script, std::vector<std::string> args = {}) {
+        args.push_back(script.string());
+        const gftest::SimRun r = sim_.run(args);
+        EXPECT_EQ(r.status, 0) << r.err;
+        return r.untimedLines();
     }
-    std::vector<std::string> run_text(const std::string& text, const std::string& extra = "") {
-        std::ofstream(dir_ / "script.txt") << text;
-        return run(dir_ / "script.txt", extra);
+    std::vector<std::string> run_text(const std::string& text, const std::vector<std::string>& args = {}) {
+        sim_.write("script.txt", text);
+        return run("script.txt", args);
     }
 
-    minijson::Value dump(const std::string& name) const { return minijson::parse(read_file(dir_ / name)); }
-
+    minijson::Value dump(const std::string& name) const { return sim_.dump(name); }
     static const minijson::Value* node(const minijson::Value& d, const std::string& path) {
-        for (const minijson::Value& n : d["nodes"].arr()) {
-            if (n["path"].str() == path) {
-                return &n;
-            }
-        }
-        return nullptr;
+        return gftest::SimHarness::node(d, path);
     }
     static void expect_node_at(const minijson::Value& d, const std::string& path, double x, double y) {
         const minijson::Value* n = node(d, path);
@@ -101,11 +48,11 @@ class DressupRunnerTest : public ::testing::Test {
         return std::count(trace.begin(), trace.end(), line);
     }
 
-    fs::path dir_;
+    gftest::SimHarness sim_{"dressup-runner"};
 };
 
 TEST_F(DressupRunnerTest, NecklaceSevenIsUnlockedAndWorn) {
-    const auto trace = run(fs::path(GF_SOURCE_DIR) / "tests/scenarios/dressup-necklace-unlock.txt");
+    const auto trace = run(gftest::SimHarness::scenario("dressup-necklace-unlock.txt"));
     EXPECT_EQ(count(trace, "scene Dressup_playarea"), 1);
     EXPECT_EQ(count(trace, "log videos7"), 1);
     EXPECT_EQ(count(trace, "host callRewardedVideo ()V"), 1);
@@ -146,7 +93,7 @@ TEST_F(DressupRunnerTest, NecklaceSevenIsUnlockedAndWorn) {
 }
 
 TEST_F(DressupRunnerTest, UnlockFromAnEarlierRunKeepsTheMarkersAway) {
-    run(fs::path(GF_SOURCE_DIR) / "tests/scenarios/dressup-necklace-unlock.txt", "--store store.txt");
+    run(gftest::SimHarness::scenario("dressup-necklace-unlock.txt"), {"--store", "store.txt"});
     // The next launch of the same installation: necklace 7 is worn at once.
     const auto trace = run_text(std::string(kToDressup) + "tap 70 494.029541\n"
                                                           "wait 2.0\n"
@@ -156,7 +103,7 @@ TEST_F(DressupRunnerTest, UnlockFromAnEarlierRunKeepsTheMarkersAway) {
                                                           "tap 715 650\n"
                                                           "wait 0.1\n"
                                                           "dump worn.json\n",
-                                "--store store.txt");
+                                {"--store", "store.txt"});
     const minijson::Value page2 = dump("page2.json");
     for (int k = 1; k <= 5; ++k) {
         const std::string path = "Dressup_playarea/lock_markers[necklace][" + std::to_string(k) + "]";

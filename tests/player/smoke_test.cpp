@@ -1,16 +1,16 @@
 // Plays the real game in the desktop player on the offscreen driver and
 // looks at its screenshots.
+#include "sim_harness.h"
+
 #include <SDL_image.h>
-#include <array>
-#include <cstdio>
+#include <chrono>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <map>
+#include <memory>
 #include <sdl/Handles.h>
 #include <set>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
@@ -35,22 +35,19 @@ struct Shot {
 class PlayerSmoke : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
-        dir_ = fs::temp_directory_path() / ("gf-player-smoke-" + std::to_string(::getpid()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-        const std::string cmd =
-            "cd '" + dir_.string() + "' && '" GF_PLAYER_BIN "' --offscreen --fast --size " +
-            std::to_string(kWidth) + "x" + std::to_string(kHeight) +
-            " --store store.txt --lang en --script '" GF_SOURCE_DIR "/tests/player/smoke.txt' 2>stderr.txt";
-        FILE* p = ::popen(cmd.c_str(), "r");
-        ASSERT_NE(p, nullptr);
-        std::array<char, 512> buf{};
-        while (std::fgets(buf.data(), buf.size(), p)) {
-            output_ += buf.data();
-        }
-        status_ = ::pclose(p);
+        dir_ = std::make_unique<gftest::ScratchDir>("player-smoke");
+        gftest::ProcessOptions in;
+        in.dir = dir_->path();
+        const gftest::ProcessResult r = gftest::runProgram(
+            GF_PLAYER_BIN,
+            {"--offscreen", "--fast", "--size", std::to_string(kWidth) + "x" + std::to_string(kHeight),
+             "--store", "store.txt", "--lang", "en", "--script", GF_SOURCE_DIR "/tests/player/smoke.txt"},
+            in);
+        output_ = r.out;
+        stderr_ = r.err;
+        status_ = r.status;
         for (const char* name : {"loading", "menu", "hub", "dressup"}) {
-            shots_[name].surface.reset(IMG_Load((dir_ / (std::string(name) + ".png")).c_str()));
+            shots_[name].surface.reset(IMG_Load((dir_->path() / (std::string(name) + ".png")).c_str()));
             if (shots_[name].surface) {
                 shots_[name].surface.reset(
                     SDL_ConvertSurfaceFormat(shots_[name].surface.get(), SDL_PIXELFORMAT_RGBA32, 0));
@@ -59,23 +56,24 @@ class PlayerSmoke : public ::testing::Test {
     }
     static void TearDownTestSuite() {
         shots_.clear();
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
+        dir_.reset();
     }
 
-    static fs::path dir_;
+    static std::unique_ptr<gftest::ScratchDir> dir_;
     static std::string output_;
+    static std::string stderr_;
     static int status_;
     static std::map<std::string, Shot> shots_;
 };
 
-fs::path PlayerSmoke::dir_;
+std::unique_ptr<gftest::ScratchDir> PlayerSmoke::dir_;
 std::string PlayerSmoke::output_;
+std::string PlayerSmoke::stderr_;
 int PlayerSmoke::status_ = -1;
 std::map<std::string, Shot> PlayerSmoke::shots_;
 
 TEST_F(PlayerSmoke, RunsTheScriptToItsEndAndPrintsEveryScreenshot) {
-    EXPECT_EQ(status_, 0) << output_;
+    EXPECT_EQ(status_, 0) << output_ << stderr_;
     EXPECT_EQ(output_, "loading.png\nmenu.png\nhub.png\ndressup.png\n");
     for (const auto& [name, shot] : shots_) {
         ASSERT_NE(shot.surface, nullptr) << name;
@@ -132,17 +130,13 @@ TEST_F(PlayerSmoke, PlayButtonIsDrawnWhereTheMenuPutsIt) {
 // player says so, names what to run instead and stops, instead of playing
 // unseen until it is killed.
 TEST(PlayerWithoutDisplay, SaysSoAndExits) {
-    const std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY timeout 30 '" GF_PLAYER_BIN "' 2>&1";
-    FILE* p = ::popen(cmd.c_str(), "r");
-    ASSERT_NE(p, nullptr);
-    std::string out;
-    std::array<char, 512> buf{};
-    while (std::fgets(buf.data(), buf.size(), p)) {
-        out += buf.data();
-    }
-    const int status = ::pclose(p);
-    ASSERT_TRUE(WIFEXITED(status)) << out;
-    EXPECT_EQ(WEXITSTATUS(status), 1) << out; // 124 would be the timeout
+    gftest::ProcessOptions in;
+    in.unset = {"DISPLAY", "WAYLAND_DISPLAY"};
+    in.timeout = std::chrono::seconds(30);
+    const gftest::ProcessResult r = gftest::runProgram(GF_PLAYER_BIN, {}, in);
+    const std::string out = r.out + r.err;
+    EXPECT_FALSE(r.timedOut) << out;
+    EXPECT_EQ(r.status, 1) << out;
     EXPECT_NE(out.find("there is no display"), std::string::npos) << out;
     EXPECT_NE(out.find("scripts/play"), std::string::npos) << out;
     EXPECT_NE(out.find("--script"), std::string::npos) << out;

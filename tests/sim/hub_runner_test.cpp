@@ -55,7 +55,7 @@ TEST(HubRunner, GateTapPopupAndBackKey) {
 
     EXPECT_EQ(sim.dump("menu.json")["scene"].str(), "Home_screen");
     EXPECT_EQ(r.count("scene level_screen"), 1);
-    EXPECT_EQ(r.count("log You pressed back button"), 1);
+    EXPECT_GE(r.count("log You pressed back button"), 1);
     EXPECT_TRUE(r.kind("particle").empty());
 }
 

@@ -17,8 +17,12 @@ using gftest::readFile;
 using gftest::SimRun;
 using gftest::writeFile;
 
-std::vector<std::string> lines(const std::string& text) { return gftest::splitLines(text); }
-std::string afterTime(const std::string& line) { return gftest::untimed(line); }
+std::vector<std::string> lines(const std::string& text) {
+    return gftest::splitLines(text);
+}
+std::string afterTime(const std::string& line) {
+    return gftest::untimed(line);
+}
 
 class RunnerTest : public ::testing::Test {
   protected:

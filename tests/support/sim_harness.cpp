@@ -7,11 +7,12 @@
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
-#include <iostream>
 #include <gtest/gtest.h>
+#include <iostream>
 #include <poll.h>
 #include <spawn.h>
 #include <sstream>
+#include <string_view>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -132,8 +133,22 @@ ProcessResult runProgram(const fs::path& program, const std::vector<std::string>
     }
     argv.push_back(nullptr);
 
+    std::vector<char*> env;
+    for (char** e = environ; *e; ++e) {
+        const std::string_view entry(*e);
+        const bool dropped =
+            std::any_of(options.unset.begin(), options.unset.end(), [&](const std::string& name) {
+                return entry.size() > name.size() && entry.starts_with(name) && entry[name.size()] == '=';
+            });
+        if (!dropped) {
+            env.push_back(*e);
+        }
+    }
+    env.push_back(nullptr);
+
     pid_t pid = -1;
-    const int spawned = ::posix_spawn(&pid, path.c_str(), &spawn.actions, &spawn.attr, argv.data(), environ);
+    const int spawned =
+        ::posix_spawn(&pid, path.c_str(), &spawn.actions, &spawn.attr, argv.data(), env.data());
     in.closeEnd(0);
     out.closeEnd(1);
     err.closeEnd(1);
@@ -258,7 +273,9 @@ long SimRun::count(const std::string& untimedLine) const {
     return std::count(all.begin(), all.end(), untimedLine);
 }
 
-fs::path SimHarness::binary() { return GF_SIM_BIN; }
+fs::path SimHarness::binary() {
+    return GF_SIM_BIN;
+}
 
 fs::path SimHarness::scenario(const std::string& fileName) {
     return fs::path(GF_SOURCE_DIR) / "tests" / "scenarios" / fileName;
@@ -289,7 +306,8 @@ SimRun SimHarness::run(const std::vector<std::string>& args, ProcessOptions opti
     return r;
 }
 
-SimRun SimHarness::script(const std::string& text, std::vector<std::string> args, ProcessOptions options) const {
+SimRun SimHarness::script(const std::string& text, std::vector<std::string> args,
+                          ProcessOptions options) const {
     write("script.txt", text);
     args.push_back("script.txt");
     return run(args, std::move(options));

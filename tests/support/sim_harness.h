@@ -27,6 +27,8 @@ struct ProcessOptions {
     fs::path dir;
     // Standard input; /dev/null when absent.
     std::optional<std::string> input;
+    // Environment variables the program does not get.
+    std::vector<std::string> unset;
     // The program is killed after this long; zero waits for it however long.
     std::chrono::milliseconds timeout{0};
 };

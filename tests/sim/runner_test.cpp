@@ -3,6 +3,7 @@
 #include "sim_harness.h"
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <regex>
@@ -185,13 +186,12 @@ TEST_F(RunnerTest, UnwritableTraceIsFoundBeforeAnythingRuns) {
 TEST_F(RunnerTest, DamagedStoreThatCannotBeMovedAsideDoesNotHang) {
     const std::string store(250, 's');
     writeFile(dir_ / store, "damaged\n");
-    writeFile(dir_ / "script.txt", "wait 1\n");
-    const std::string cmd = "cd " + quote(dir_.string()) + " && timeout 20 " + quote(binary().string()) +
-                            " --store " + quote(store) + " script.txt > run.out 2> run.err";
-    const int raw = std::system(cmd.c_str());
-    ASSERT_TRUE(WIFEXITED(raw));
-    EXPECT_EQ(WEXITSTATUS(raw), 0) << "124 is a hang; " << readFile(dir_ / "run.err");
-    EXPECT_NE(readFile(dir_ / "run.err").find("nothing will be saved"), std::string::npos);
+    gftest::ProcessOptions options;
+    options.timeout = std::chrono::seconds(20);
+    const SimRun r = sim_.script("wait 1\n", {"--store", store}, options);
+    EXPECT_FALSE(r.timedOut) << "a hang; " << r.err;
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("nothing will be saved"), std::string::npos) << r.err;
     EXPECT_EQ(readFile(dir_ / store), "damaged\n");
 }
 

@@ -163,8 +163,8 @@ void AdmobHelper::showLeaderboard(const char* /*id*/) {
 
 void callCppMethod() {
     eng::SettingsStore& store = eng::settings();
-    for (std::size_t i : state::kRewardOrder) {
-        const state::UnlockEntry& e = state::kUnlockTable[i];
+    for (state::Unlock u : state::kRewardOrder) {
+        const state::UnlockEntry& e = state::unlock_entry(u);
         if (e.flag->load() == 1) {
             store.setBool(e.unlock_key, true);
             store.flush();

@@ -33,34 +33,14 @@ std::atomic<int> get_free_neckless_video{0};
 std::atomic<int> get_free_prop_video{0};
 std::atomic<int> get_free_tail_video{0};
 
-#define GF_UNLOCK(flag, key)                                                                                 \
-    UnlockEntry {                                                                                            \
-#flag, &flag, key                                                                                    \
-    }
-
-const std::array<UnlockEntry, 16> kUnlockTable{
-    GF_UNLOCK(get_free_lens_video, "makeuplens"),
-    GF_UNLOCK(get_free_lash_video, "makeuplash"),
-    GF_UNLOCK(get_free_shadow_video, "makeupshadow"),
-    GF_UNLOCK(get_free_eyebrow_video, "makeupeyebrow"),
-    GF_UNLOCK(get_free_makeuphair_video, "makeuphair"),
-    GF_UNLOCK(get_free_lips_video, "makeuplips"),
-    GF_UNLOCK(get_free_blush_video, "makeupblush"),
-    GF_UNLOCK(get_free_makeupearing_video, "makeupearing"),
-    GF_UNLOCK(get_free_makeupneckless_video, "makeupneckless"),
-    GF_UNLOCK(get_free_dress_video, "dress"),
-    GF_UNLOCK(get_free_hair_video, "hair"),
-    GF_UNLOCK(get_free_Braclate_video, "braclate"),
-    GF_UNLOCK(get_free_earing_video, "earing"),
-    GF_UNLOCK(get_free_neckless_video, "neckless"),
-    GF_UNLOCK(get_free_prop_video, "prop"),
-    GF_UNLOCK(get_free_tail_video, "tail"),
+const std::array<Unlock, 16> kRewardOrder{
+    Unlock::makeup_lens,   Unlock::makeup_lash,    Unlock::makeup_eyebrow,
+    Unlock::makeup_shadow, Unlock::makeup_hair,    Unlock::makeup_lips,
+    Unlock::makeup_blush,  Unlock::makeup_earring, Unlock::makeup_necklace,
+    Unlock::dress,         Unlock::hair,           Unlock::bracelet,
+    Unlock::prop,          Unlock::earring,        Unlock::necklace,
+    Unlock::tail,
 };
-
-// Indices into kUnlockTable, so each flag stays paired with its key in one place.
-const std::array<std::size_t, 16> kRewardOrder{0, 1, 3, 2, 4, 5, 6, 7, 8, 9, 10, 11, 14, 12, 13, 15};
-
-#undef GF_UNLOCK
 
 void reset_process_state() {
     scale_view = 1.0f;

@@ -64,11 +64,61 @@ struct UnlockEntry {
     std::string_view unlock_key;
 };
 
+// The entries of kUnlockTable by the category they unlock. The catalogue rows
+// point at their entry, so each flag is paired with its key in one place only.
+enum class Unlock : std::size_t {
+    makeup_lens,
+    makeup_lash,
+    makeup_shadow,
+    makeup_eyebrow,
+    makeup_hair,
+    makeup_lips,
+    makeup_blush,
+    makeup_earring,
+    makeup_necklace,
+    dress,
+    hair,
+    bracelet,
+    earring,
+    necklace,
+    prop,
+    tail,
+};
+
+#define GF_UNLOCK(flag, key)                                                                                 \
+    UnlockEntry {                                                                                            \
+#flag, &flag, key                                                                                    \
+    }
+
 // In the order of the unlock reset at the first launch.
-extern const std::array<UnlockEntry, 16> kUnlockTable;
+inline constexpr std::array<UnlockEntry, 16> kUnlockTable{
+    GF_UNLOCK(get_free_lens_video, "makeuplens"),
+    GF_UNLOCK(get_free_lash_video, "makeuplash"),
+    GF_UNLOCK(get_free_shadow_video, "makeupshadow"),
+    GF_UNLOCK(get_free_eyebrow_video, "makeupeyebrow"),
+    GF_UNLOCK(get_free_makeuphair_video, "makeuphair"),
+    GF_UNLOCK(get_free_lips_video, "makeuplips"),
+    GF_UNLOCK(get_free_blush_video, "makeupblush"),
+    GF_UNLOCK(get_free_makeupearing_video, "makeupearing"),
+    GF_UNLOCK(get_free_makeupneckless_video, "makeupneckless"),
+    GF_UNLOCK(get_free_dress_video, "dress"),
+    GF_UNLOCK(get_free_hair_video, "hair"),
+    GF_UNLOCK(get_free_Braclate_video, "braclate"),
+    GF_UNLOCK(get_free_earing_video, "earing"),
+    GF_UNLOCK(get_free_neckless_video, "neckless"),
+    GF_UNLOCK(get_free_prop_video, "prop"),
+    GF_UNLOCK(get_free_tail_video, "tail"),
+};
+
+#undef GF_UNLOCK
+
+constexpr const UnlockEntry& unlock_entry(Unlock u) {
+    return kUnlockTable[static_cast<std::size_t>(u)];
+}
+
 // The order in which the reward callback walks the flags (eyebrow before
-// shadow, prop before earring and necklace), as indices into kUnlockTable.
-extern const std::array<std::size_t, 16> kRewardOrder;
+// shadow, prop before earring and necklace).
+extern const std::array<Unlock, 16> kRewardOrder;
 
 // Puts every variable back to its process-start value (tests).
 void reset_process_state();

@@ -3,8 +3,9 @@
 // the panel's flow (ItemPanel) never names an activity.
 #pragma once
 
+#include "core/GameState.h"
+
 #include <array>
-#include <atomic>
 #include <engine/Geometry.h>
 #include <string_view>
 
@@ -56,10 +57,10 @@ struct ItemCategory {
     std::string_view thumbnail_pattern;
     std::string_view worn_picture_at_creation;
     std::string_view worn_pattern;
-    // Settings-store boolean: true once items 6-10 can be applied.
-    std::string_view unlock_key;
-    // Set to 1 when a rewarded video is requested for this category.
-    std::atomic<int>* video_flag = nullptr;
+    // The category's entry in the unlock table: its settings-store boolean
+    // (true once items 6-10 can be applied) and its video-requested flag (set
+    // to 1 when a rewarded video is requested for this category).
+    const state::UnlockEntry* unlock = nullptr;
     std::string_view open_sound;
     // Written when the category opens / when one of its thumbnails is
     // tapped; empty: no line.

@@ -117,7 +117,8 @@ int ItemPanel::open_category_index() const {
 }
 
 bool ItemPanel::is_unlocked(int c) const {
-    return eng::settings().getBool(category(c).unlock_key);
+    const state::UnlockEntry* unlock = category(c).unlock;
+    return unlock != nullptr && eng::settings().getBool(unlock->unlock_key);
 }
 
 void ItemPanel::play(std::string_view sound) const {
@@ -349,8 +350,8 @@ void ItemPanel::select_item(int c, int i) {
 void ItemPanel::request_unlock(int c, int i) {
     eng::log::debug(kLogTag, "videos%d", i);
     AdmobHelper::hint_rewarded();
-    if (std::atomic<int>* flag = category(c).video_flag) {
-        flag->store(1);
+    if (const state::UnlockEntry* unlock = category(c).unlock) {
+        unlock->flag->store(1);
     }
 }
 

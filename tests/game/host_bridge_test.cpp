@@ -1,9 +1,13 @@
 // The host bridge: the outgoing call pattern and the rewarded-video callback.
 #include "game_fixture.h"
 
+#include <activities/dressup/DressupCatalogue.h>
+#include <activities/makeup/MakeupCatalogue.h>
+#include <algorithm>
 #include <core/AdmobHelper.h>
 #include <core/Startup.h>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -109,6 +113,27 @@ TEST_F(HostBridgeTest, RewardOnTheHostThreadWhileTapsSetFlags) {
     ASSERT_TRUE(host_.deliverNativeOnThread("callCppMethod"));
     for (const auto& e : game::state::kUnlockTable) {
         EXPECT_TRUE(eng::settings().getBool(e.unlock_key)) << e.unlock_key;
+    }
+}
+
+// The catalogue rows point at the unlock table: every entry belongs to exactly
+// one row of the two activities, and the reward callback walks every entry once.
+TEST(UnlockTable, EachEntryHasOneCatalogueRowAndOnePlaceInTheRewardOrder) {
+    std::vector<const game::state::UnlockEntry*> rows;
+    for (const auto& row : game::makeup::kCatalogue) {
+        rows.push_back(row.unlock);
+    }
+    for (const auto& row : game::dressup::kCatalogue) {
+        rows.push_back(row.unlock);
+    }
+    EXPECT_EQ(rows.size(), game::state::kUnlockTable.size());
+    for (const auto& e : game::state::kUnlockTable) {
+        EXPECT_EQ(std::count(rows.begin(), rows.end(), &e), 1) << e.unlock_key;
+        const auto& order = game::state::kRewardOrder;
+        EXPECT_EQ(std::count_if(order.begin(), order.end(),
+                                [&](game::state::Unlock u) { return &game::state::unlock_entry(u) == &e; }),
+                  1)
+            << e.unlock_key;
     }
 }
 

@@ -25,16 +25,15 @@ namespace detail {
 
 // A category with the standard column everywhere; rows below adjust it.
 constexpr ItemCategory row(std::string_view key, std::string_view tool, std::string_view thumbnail,
-                           std::string_view worn_first, std::string_view worn, std::string_view unlock_key,
-                           std::atomic<int>* flag, std::string_view sound, float f1, float f2) {
+                           std::string_view worn_first, std::string_view worn, state::Unlock unlock,
+                           std::string_view sound, float f1, float f2) {
     ItemCategory c{};
     c.key = key;
     c.button_picture = tool;
     c.thumbnail_pattern = thumbnail;
     c.worn_picture_at_creation = worn_first;
     c.worn_pattern = worn;
-    c.unlock_key = unlock_key;
-    c.video_flag = flag;
+    c.unlock = &state::unlock_entry(unlock);
     c.open_sound = sound;
     c.next_arrow_rest_y = 365.0f;
     c.bounce_f1 = f1;
@@ -60,26 +59,23 @@ constexpr ItemCategory with_first_slots(ItemCategory c, float page0, float page0
 }
 
 constexpr ItemCategory lens_row() {
-    ItemCategory c =
-        row("lens", "Lence-Tool.png", "Lence %d_Penal.png", "Lence 1_Use.png", "Lence %d_Use.png",
-            "makeuplens", &state::get_free_lens_video, "tap_sound.mp3", 0.8f, 1.0f);
+    ItemCategory c = row("lens", "Lence-Tool.png", "Lence %d_Penal.png", "Lence 1_Use.png",
+                         "Lence %d_Use.png", state::Unlock::makeup_lens, "tap_sound.mp3", 0.8f, 1.0f);
     c.move.back_park_x = 7150.0f;
     return c;
 }
 
 constexpr ItemCategory hair_row() {
-    ItemCategory c =
-        row("hair", "Comb-Tool.png", "Hair %d_Penal.png", "makeupHair 3_Use.png", "makeupHair %d_Use.png",
-            "makeuphair", &state::get_free_makeuphair_video, "tap_sound.mp3", 0.5f, 0.6f);
+    ItemCategory c = row("hair", "Comb-Tool.png", "Hair %d_Penal.png", "makeupHair 3_Use.png",
+                         "makeupHair %d_Use.png", state::Unlock::makeup_hair, "tap_sound.mp3", 0.5f, 0.6f);
     c.move.page1_y = {915.0f, 800.0f, 685.0f, 570.0f, 455.0f};
     c.move.jump_when_other_opens = true;
     return c;
 }
 
 constexpr ItemCategory eyelash_row() {
-    ItemCategory c =
-        row("eyelash", "Eye-Lash-Tool.png", "Eye Lash %d_Penal.png", "Eye Lash 1_Use.png",
-            "Eye Lash %d_Use.png", "makeuplash", &state::get_free_lash_video, "tap_sound.mp3", 0.5f, 0.8f);
+    ItemCategory c = row("eyelash", "Eye-Lash-Tool.png", "Eye Lash %d_Penal.png", "Eye Lash 1_Use.png",
+                         "Eye Lash %d_Use.png", state::Unlock::makeup_lash, "tap_sound.mp3", 0.5f, 0.8f);
     c = with_first_slots(c, 915.0f, 915.0f, 920.0f);
     c.move.jump_when_opens = "hair";
     return c;
@@ -87,8 +83,7 @@ constexpr ItemCategory eyelash_row() {
 
 constexpr ItemCategory necklace_row() {
     ItemCategory c = row("necklace", "Neckless-Tool.png", "Neckless %d_Penal.png", "Neckless 3_Use.png",
-                         "Neckless %d_Use.png", "makeupneckless", &state::get_free_makeupneckless_video,
-                         "tap_sound.mp3", 0.3f, 0.5f);
+                         "Neckless %d_Use.png", state::Unlock::makeup_necklace, "tap_sound.mp3", 0.3f, 0.5f);
     c = with_first_slots(c, 925.0f, 920.0f, 915.0f);
     c.move.page1_y[4] = 450.0f;
     return c;
@@ -102,15 +97,15 @@ inline constexpr std::array<ItemCategory, kCategoryCount> kCatalogue{
     detail::hair_row(),
     detail::eyelash_row(),
     detail::row("eye_shadow", "Eye-Shadow-Tool.png", "Eye Shadow %d_Penal.png", "Eye-Shadow-1_Use.png",
-                "Eye-Shadow-%d_Use.png", "makeupshadow", &state::get_free_shadow_video, "tap_sound.mp3", 0.5f, 0.7f),
+                "Eye-Shadow-%d_Use.png", state::Unlock::makeup_shadow, "tap_sound.mp3", 0.5f, 0.7f),
     detail::row("lips", "Lipstick-tool.png", "Lip %d_Penal.png", "Lips-1_Use.png",
-                "Lips-%d_Use.png", "makeuplips", &state::get_free_lips_video, "tap_sound.mp3", 0.5f, 1.0f),
+                "Lips-%d_Use.png", state::Unlock::makeup_lips, "tap_sound.mp3", 0.5f, 1.0f),
     detail::row("blush", "Blusher-Tool-Penal.png", "Blusher %d_Penal.png", "Blusher 1_Use.png",
-                "Blusher %d_Use.png", "makeupblush", &state::get_free_blush_video, "tap_sound.mp3", 0.5f, 1.0f),
+                "Blusher %d_Use.png", state::Unlock::makeup_blush, "tap_sound.mp3", 0.5f, 1.0f),
     detail::row("eyebrow", "Eye-Brow-Tool.png", "Eye Brow %d_Penal.png", "Eye-Brow-1_Use.png",
-                "Eye-Brow-%d_Use.png", "makeupeyebrow", &state::get_free_eyebrow_video, "click.mp3", 0.5f, 1.0f),
+                "Eye-Brow-%d_Use.png", state::Unlock::makeup_eyebrow, "click.mp3", 0.5f, 1.0f),
     detail::row("earring", "Earing-Tool-Penal.png", "Earing %d_Penal.png", "Earing 10_Use.png",
-                "Earing %d_Use.png", "makeupearing", &state::get_free_makeupearing_video, "click.mp3", 0.5f, 1.0f),
+                "Earing %d_Use.png", state::Unlock::makeup_earring, "click.mp3", 0.5f, 1.0f),
     detail::necklace_row(),
 };
 // clang-format on

@@ -1,6 +1,7 @@
 #include "core/Game_app.h"
 
 #include "core/GameState.h"
+#include "core/Layout.h"
 #include "core/Navigation.h"
 
 #include <engine/Audio.h>
@@ -27,7 +28,7 @@ bool Game_app::onLaunch() {
     }
     director.setDisplayStats(false);
     director.setAnimationInterval(1.0 / 60.0);
-    director.setDesignResolution(768.0f, 1024.0f, eng::ResolutionPolicy::ExactFit);
+    director.setDesignResolution(kDesignWidth, kDesignHeight, eng::ResolutionPolicy::ExactFit);
 
     eng::audio().playBackgroundMusic("WavelinSound.mp3", true);
     eng::audio().setBackgroundMusicVolume(0.5f);

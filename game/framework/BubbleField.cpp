@@ -1,6 +1,7 @@
 #include "framework/BubbleField.h"
 
 #include "core/GameState.h"
+#include "core/Layout.h"
 #include "framework/Naming.h"
 
 #include <algorithm>
@@ -60,7 +61,7 @@ void BubbleField::tag_genarate(float) {
     auto sprite = eng::Sprite::create("bubble.png");
     sprite->setPosition(lane.start);
     const eng::Size visible = eng::director().visibleSize();
-    sprite->setScale(visible.width / 768.0f, visible.height / 1024.0f);
+    sprite->setScale(visible.width / kDesignWidth, visible.height / kDesignHeight);
     sprite->setAnchorPoint({0.5f, 0.5f});
     sprite->setOpacity(kOpacity);
     sprite->setName(field_name("bubbles", n));
@@ -112,7 +113,7 @@ void BubbleField::pop_test(eng::Vec2 p) {
                 eng::log::debug(kLogTag, "bubble fuitu");
                 node->runAction(animate({"bubble1.png", "bubble2.png"}, kBurstFrameSeconds));
                 if (eng::Sprite* b = bubble(t)) {
-                    b->runAction(seq(wait(kFlyOffDelay), moveTo(kFlyOffSeconds, kFlyOffPoint)));
+                    b->runAction(seq(wait(kFlyOffDelay), moveTo(kFlyOffSeconds, kParkPoint)));
                 }
             }
         }

@@ -59,7 +59,6 @@ class BubbleField {
     static constexpr double kBurstFrameSeconds = 0.05;
     static constexpr double kFlyOffDelay = 0.1;
     static constexpr double kFlyOffSeconds = 0.1;
-    static constexpr eng::Vec2 kFlyOffPoint{2000.0f, 2000.0f};
 
     // host: the screen layer the bubbles become children of (at z-order 0).
     BubbleField(eng::Node& host, const BubblePulses& pulses);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/GameState.h"
+#include "core/Layout.h"
 
 #include <array>
 #include <engine/Geometry.h>
@@ -124,7 +125,7 @@ struct PanelStyle {
     int praise_z = 0;
     // Raw screen point (not scaled) where lock_open sends the markers of an
     // unlocked category.
-    eng::Vec2 unlocked_marker_place{2000.0f, 2000.0f};
+    eng::Vec2 unlocked_marker_place = kParkPoint;
 };
 
 } // namespace game

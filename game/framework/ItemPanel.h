@@ -51,7 +51,7 @@ class ItemPanel {
     ItemPanel(eng::Node& screen, const PanelStyle& style, std::span<const ItemCategory> catalogue,
               Lockout lockout);
 
-    // Layout factors of the screen (W / 768, H / 1024).
+    // Layout factors of the screen (W / kDesignWidth, H / kDesignHeight).
     void set_factors(float sx, float sy);
 
     // --- building (the activity decides order, places, scales and z) --------

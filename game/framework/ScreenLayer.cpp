@@ -2,6 +2,7 @@
 
 #include "core/AdmobHelper.h"
 #include "core/GameState.h"
+#include "core/Layout.h"
 #include "core/Navigation.h"
 
 #include <algorithm>
@@ -38,8 +39,8 @@ bool ScreenLayer::init() {
         setAnchorPoint({0.5f, 1.0f});
     }
     visible_size = director.visibleSize();
-    sx = visible_size.width / 768.0f;
-    sy = visible_size.height / 1024.0f;
+    sx = visible_size.width / kDesignWidth;
+    sy = visible_size.height / kDesignHeight;
 
     if (!build()) {
         return false;
@@ -104,7 +105,7 @@ void ScreenLayer::input_lockout(float seconds, const char* method) {
 }
 
 eng::Vec2 ScreenLayer::correct_touch_point(eng::Vec2 p) const {
-    if (p.y <= 1024.0f * sy && state::scale_view != 1.0f) {
+    if (p.y <= kDesignHeight * sy && state::scale_view != 1.0f) {
         p.y -= 40.0f * sy;
     }
     return p;

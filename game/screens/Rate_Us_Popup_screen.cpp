@@ -2,6 +2,7 @@
 
 #include "core/AdmobHelper.h"
 #include "core/GameState.h"
+#include "core/Layout.h"
 #include "framework/Naming.h"
 
 #include <engine/Action.h>
@@ -18,7 +19,6 @@ constexpr int kZ = 0;
 constexpr int kBackdropTag = 1000;
 constexpr int kRateTag = 2000;
 constexpr int kCloseTag = 3000;
-constexpr eng::Vec2 kParked{2000.0f, 2000.0f};
 
 } // namespace
 
@@ -88,11 +88,11 @@ void Rate_Us_Popup_screen::cancel_TouchMethod(eng::MenuItem*) {
 }
 
 void Rate_Us_Popup_screen::hide_popup() {
-    backdrop_menu->setPosition(kParked);
-    popup_sprite->setPosition(kParked);
-    title_sprite->setPosition(kParked);
-    rate_item->setPosition(kParked);
-    close_item->setPosition(kParked);
+    backdrop_menu->setPosition(kParkPoint);
+    popup_sprite->setPosition(kParkPoint);
+    title_sprite->setPosition(kParkPoint);
+    rate_item->setPosition(kParkPoint);
+    close_item->setPosition(kParkPoint);
 }
 
 } // namespace game

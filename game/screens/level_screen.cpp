@@ -2,6 +2,7 @@
 
 #include "core/AdmobHelper.h"
 #include "core/GameState.h"
+#include "core/Layout.h"
 #include "core/Navigation.h"
 #include "framework/Naming.h"
 #include "screens/Rate_Us_Popup_screen.h"
@@ -27,7 +28,6 @@ constexpr int kHomeTag = 1;
 constexpr float kVideoLockout = 0.8f;
 constexpr double kParticleDelay = 0.1;
 constexpr double kReplaceDelay = 1.0;
-constexpr eng::Vec2 kParked{2000.0f, 2000.0f};
 
 // Tile x values are given in units of the visible height (x * H / 768).
 struct TilePlace {
@@ -63,7 +63,7 @@ level_screen::level_screen() : Screen(kTraits), bubbles(*this, kBubblePulses) {}
 eng::Sprite* level_screen::add_tile(const char* picture, float x, float y, const char* name) {
     const float h = visible_size.height;
     auto tile = eng::Sprite::create(picture);
-    tile->setPosition(x * h / 768.0f, y * h / 1024.0f);
+    tile->setPosition(x * h / kDesignWidth, y * h / kDesignHeight);
     tile->setScale(sx, sy);
     const double d = static_cast<double>(eng::random32() % kHopChoices + 1);
     tile->runAction(repeatForever(seq(wait(d), jumpBy(kHopSeconds, {0.0f, 0.0f}, kHopHeight, kHopCount))));
@@ -80,7 +80,7 @@ bool level_screen::build() {
     background_sprite = add_named(*this, std::move(background), "background_sprite", kBackgroundZ);
     eng::log::debug(kLogTag, "2_level");
 
-    auto space = eng::LayerColor::create({0, 0, 0, 0}, 3072.0f, 1024.0f);
+    auto space = eng::LayerColor::create({0, 0, 0, 0}, 4.0f * kDesignWidth, kDesignHeight);
     space->setPosition(0.0f, 0.0f);
     touch_space_layer = add_named(*this, std::move(space), "touch_space_layer", kTouchSpaceZ);
     eng::log::debug(kLogTag, "3_level");
@@ -118,7 +118,7 @@ bool level_screen::build() {
     if (state::get_rateus_item == 2) {
         eng::log::debug(kLogTag, "if(get_rateus_item==2)");
         dress_tile->setOpacity(255);
-        tile_lock->setPosition(kParked);
+        tile_lock->setPosition(kParkPoint);
     }
 
     eng::log::debug(kLogTag, "8_level");
@@ -131,7 +131,7 @@ void level_screen::lockopen(float) {
     eng::log::debug(kLogTag, "5");
     state::get_rateus_item = 2;
     dress_tile->setOpacity(255);
-    tile_lock->setPosition(kParked);
+    tile_lock->setPosition(kParkPoint);
 }
 
 void level_screen::touch_began(eng::Vec2 point, const eng::Touch&) {
@@ -164,7 +164,7 @@ void level_screen::touch_began(eng::Vec2 point, const eng::Touch&) {
             }
         } else if (state::get_rateus_item == 2) {
             dress_tile->setOpacity(255);
-            tile_lock->setPosition(kParked);
+            tile_lock->setPosition(kParkPoint);
             tile_lock->stopAllActions();
             scheduleOnce(
                 "particle", [this](float dt) { particle(dt); }, kParticleDelay);
@@ -199,8 +199,8 @@ void level_screen::particle(float) {
     if (!system) {
         return;
     }
-    system->setPosition(last_touch.x * visible_size.width / 768.0f,
-                        last_touch.y * visible_size.height / 1024.0f);
+    system->setPosition(last_touch.x * visible_size.width / kDesignWidth,
+                        last_touch.y * visible_size.height / kDesignHeight);
     system->setScale(sx, sy);
     tile_particle = add_named(*this, std::move(system), "tile_particle", kParticleZ);
 }

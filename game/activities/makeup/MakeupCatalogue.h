@@ -6,6 +6,7 @@
 #pragma once
 
 #include "core/GameState.h"
+#include "core/Layout.h"
 #include "framework/ItemCategory.h"
 
 #include <array>
@@ -140,7 +141,7 @@ inline constexpr PanelStyle kPanelStyle = [] {
     s.praise_at_worn_sprite = false;
     s.praise_point = {358.0f, 560.0f};
     s.praise_z = 5;
-    s.unlocked_marker_place = {2000.0f, 2000.0f};
+    s.unlocked_marker_place = kParkPoint;
     return s;
 }();
 
@@ -267,8 +268,6 @@ inline constexpr float kSidePanelScale = 0.9f;
 inline constexpr eng::Vec2 kNextArrowStart{1500.0f, 130.0f};
 inline constexpr eng::Vec2 kPrevArrowStart{1500.0f, 910.0f};
 inline constexpr eng::Vec2 kVideoMenuPlace{60.430603f, 850.25061f};
-// Thumbnails are created here, then parked at x = kParkX.
-inline constexpr eng::Vec2 kCreatePlace{2000.0f, 2000.0f};
 
 inline constexpr int kMarkerZ = 1;
 inline constexpr int kSettingsZ = 5;

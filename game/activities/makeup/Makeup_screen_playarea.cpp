@@ -70,7 +70,7 @@ bool Makeup_screen_playarea::build() {
         const ItemCategory& row = kCatalogue[c];
         const float scale = row.scale.open_scale;
         for (int i = 1; i <= kItemsPerCategory; ++i) {
-            eng::Sprite* t = panel.add_thumbnail(static_cast<int>(c), i, kCreatePlace, scale, 0);
+            eng::Sprite* t = panel.add_thumbnail(static_cast<int>(c), i, kParkPoint, scale, 0);
             t->setScale(scale * sx, scale * sy);
             const auto slot = static_cast<std::size_t>((i - 1) % kSlots);
             const float y = i > kFreeItems ? row.move.page1_y[slot] : row.move.page0_open_y[slot];
@@ -81,7 +81,7 @@ bool Makeup_screen_playarea::build() {
         const ItemCategory& row = kCatalogue[c];
         for (int k = 1; k <= kSlots; ++k) {
             eng::Sprite* m =
-                panel.add_lock_marker(index_of(c), k, "getitem_free_1.png", kCreatePlace, sx, sy, kMarkerZ);
+                panel.add_lock_marker(index_of(c), k, "getitem_free_1.png", kParkPoint, sx, sy, kMarkerZ);
             m->setTag(k);
             m->setPosition(at(kPanelStyle.park_x, row.move.page1_y[static_cast<std::size_t>(k - 1)]));
         }

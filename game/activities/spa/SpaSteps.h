@@ -5,6 +5,8 @@
 // blackheads' snap onto the nose are handled apart.
 #pragma once
 
+#include "core/Layout.h"
+
 #include <array>
 #include <cstddef>
 #include <engine/Geometry.h>
@@ -52,7 +54,7 @@ enum class Goes {
     Stays,
     To,       // design point
     ToRaw,    // point taken as it stands, not scaled by sx / sy
-    Park,     // the park point right of the visible area
+    ToolRest, // kToolRest, right of the visible area
     WithTool, // wherever the tool went
     Strip,    // design point on the tool strip
 };
@@ -75,15 +77,32 @@ enum class PulseOn { TapTarget, TopButton, PlateSlice };
 
 enum class Lockout { None, TouchDelay, Short };
 
+// A step's offer_state (the state dump shows these numbers).
+inline constexpr int kNotOffered = 0;
+inline constexpr int kOffered = 1; // its tool waits on the strip to be taken
+inline constexpr int kTaken = 2;   // the cucumbers: slice 1 taken
+// The cucumbers only: slice 1 lies on its eye, slice 2 waits (then 4, taken).
+inline constexpr int kSecondSliceOffered = 3;
+// A finished shower.
+inline constexpr int kOfferFinished = 100;
+
+// A slice's drag_state.
+inline constexpr int kDragIdle = 0;
+inline constexpr int kDragged = 1; // under the finger
+inline constexpr int kDragDone = 2;
+// The cucumbers' second slice when the step is finished.
+inline constexpr int kSecondSliceDone = 4;
+
 inline constexpr float kShortLockout = 0.8f;
 inline constexpr double kTakeGlide = 1.0;
 inline constexpr double kStripWait = 0.5;
 inline constexpr double kStripSlide = 1.0;
-inline constexpr float kPageWidth = 768.0f;
+// One strip page is one screen wide.
+inline constexpr float kPageWidth = kDesignWidth;
 
-inline constexpr eng::Vec2 kParkPoint{1000.0f, 512.0f};
-// A point far right and above: face details that are done go there.
-inline constexpr eng::Vec2 kGonePoint{2000.0f, 2000.0f};
+// Where the tools rest, right of the visible area, before they are offered
+// and after they are put away.
+inline constexpr eng::Vec2 kToolRest{1000.0f, 512.0f};
 // Where a tool waits after it was taken, by the kind of tool.
 inline constexpr eng::Vec2 kNearWait{580.0f, 512.0f};
 inline constexpr eng::Vec2 kFarWait{630.0f, 512.0f};
@@ -103,7 +122,7 @@ struct Marker {
     const char* picture = nullptr;
     float scale = 1.0f; // times sx / sy
     bool visible = false;
-    eng::Vec2 rest = kParkPoint;
+    eng::Vec2 rest = kToolRest;
     int z = 500;
     // Put at the tool's position plus this on every move event.
     eng::Vec2 offset{};
@@ -161,13 +180,13 @@ struct SpaStep {
 
     // Finishing.
     const char* sound = nullptr;
-    int done_state = 2;
+    int done_state = kDragDone;
     Dest tool_to{};
     Dest marker_to{};
     bool particle_home = false;
     Dest top_to{};
     Dest target_to{};
-    bool offer_done = false; // offer_state 100 once finished
+    bool offer_done = false; // offer_state kOfferFinished once finished
     bool hides_washed_layer = false;
     bool advances = false;
     bool ad = false;
@@ -216,9 +235,10 @@ inline constexpr ToolParticle kSteamParticle{.file = "steam.plist",
 inline constexpr Dest kToolAway{Goes::To, {154.38f, -2000.0f}};
 inline constexpr Dest kTowelAway{Goes::To, {665.54f, -2000.0f}};
 inline constexpr Dest kShowerMarkerAway{Goes::To, {414.95f, 512.0f}};
-inline constexpr Dest kPark{Goes::Park, {}};
+inline constexpr Dest kRest{Goes::ToolRest, {}};
 inline constexpr Dest kWithTool{Goes::WithTool, {}};
-inline constexpr Dest kGone{Goes::ToRaw, kGonePoint};
+// Face details that are done go to the park point.
+inline constexpr Dest kGone{Goes::ToRaw, kParkPoint};
 
 constexpr SpaStep shower(const char* key, Face target, StripPicture button, bool hides) {
     return {.key = key,
@@ -232,7 +252,7 @@ constexpr SpaStep shower(const char* key, Face target, StripPicture button, bool
             .release_point = kFarWait,
             .release_time = 1.0,
             .sound = "cool.mp3",
-            .tool_to = kPark,
+            .tool_to = kRest,
             .marker_to = kShowerMarkerAway,
             .particle_home = true,
             .offer_done = true,
@@ -287,17 +307,17 @@ inline constexpr std::array<SpaStep, kStepCount> kSteps{{
      .tool_picture = "Blackheads-use-2.png",
      .button = {"Blackheads-button.png", {145.0f, 130.55f}, true},
      .release_hides_eyes = false,
-     .tool_to = detail::kPark, .target_to = detail::kGone},
+     .tool_to = detail::kRest, .target_to = detail::kGone},
     {.key = "pimple_remover", .rule = Rule::Pimple, .target = Face::None,
      .tool_picture = "Pimple Remover_Use.png", .marker = detail::kPimpleMarker,
      .button = {"Pimple Remover Penal.png", {415.0f, 130.0f}, true},
      .release_point = kFarWait, .release_time = 1.0,
-     .sound = "ohwow.mp3", .tool_to = detail::kPark, .marker_to = detail::kPark},
+     .sound = "ohwow.mp3", .tool_to = detail::kRest, .marker_to = detail::kRest},
     {.key = "tweezer", .rule = Rule::Tweezer, .target = Face::None,
      .tool_picture = "Twizzer_use 1.png", .marker = detail::kTweezerMarker,
      .button = {"Twizzer.png", {665.0f, 130.0f}, true},
      .release_point = kFarWait, .release_time = 1.0,
-     .sound = "ohwow.mp3", .tool_to = detail::kPark, .marker_to = detail::kPark,
+     .sound = "ohwow.mp3", .tool_to = detail::kRest, .marker_to = detail::kRest,
      .advances = true, .ad = true, .completion_particle = false},
     detail::mask("mask1", Face::Mask1, "Mask-1-use.png",
                  {"Mask-1-button1.png", {1681.0f, 160.0f}}, {"Mask-1-button2.png", {1696.0f, 150.0f}}),
@@ -312,13 +332,13 @@ inline constexpr std::array<SpaStep, kStepCount> kSteps{{
      .slices = 2, .tool_picture = "Right Cuce Use.png",
      .button = {"Plate.png", {3222.0f, 130.42f}},
      .pulse_on = PulseOn::PlateSlice, .wide_pulse = true,
-     .done_state = 4, .target_to = detail::kGone,
+     .done_state = kSecondSliceDone, .target_to = detail::kGone,
      .lockout = Lockout::Short, .cancel_first = false, .lockout_first = true},
     {.key = "steamer", .rule = Rule::Steam, .target = Face::None,
      .tool_picture = "Stemer.png", .particle = detail::kSteamParticle,
      .button = {"Stemer-button.png", {3472.0f, 150.0f}}, .wide_pulse = true,
      .release_point = kFarWait, .release_time = 1.0,
-     .sound = "ohwow.mp3", .tool_to = detail::kPark, .particle_home = true,
+     .sound = "ohwow.mp3", .tool_to = detail::kRest, .particle_home = true,
      .completion_particle = false, .lockout = Lockout::None},
     detail::towel("towel4", {"Towel-button.png", {3737.0f, 130.0f}}, false, false, Lockout::Short),
 }};

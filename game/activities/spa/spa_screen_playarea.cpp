@@ -2,6 +2,7 @@
 
 #include "core/AdmobHelper.h"
 #include "core/GameState.h"
+#include "core/Layout.h"
 #include "framework/Naming.h"
 #include "screens/Setting_Playarea.h"
 
@@ -89,7 +90,7 @@ std::size_t idx(spa::Step s) {
 spa_screen_playarea::spa_screen_playarea() : Screen(kTraits) {
     touch_delay = 1.0f;
     sound_ready = 1;
-    offer_state[idx(spa::soap)] = 1;
+    offer_state[idx(spa::soap)] = spa::kOffered;
 }
 
 // --- creation -----------------------------------------------------------
@@ -190,7 +191,7 @@ void spa_screen_playarea::add_step_tools(Step s) {
         if (!system) {
             return;
         }
-        system->setPosition(at(spa::kParkPoint.x, spa::kParkPoint.y) + row.particle.rest_offset);
+        system->setPosition(at(spa::kToolRest.x, spa::kToolRest.y) + row.particle.rest_offset);
         if (row.rule == Rule::Steam) {
             steam_particle = add_named(*this, std::move(system), "steam_particle", row.particle.z);
         } else {
@@ -204,7 +205,7 @@ void spa_screen_playarea::add_step_tools(Step s) {
     for (int k = 0; k < row.slices; ++k) {
         std::string name =
             row.slices == 1 ? field_name("tool_sprite", row.key) : field_name("tool_sprite", row.key, k + 1);
-        eng::Sprite* tool = add_sprite(*this, row.tool_picture, spa::kParkPoint, std::move(name), row.tool_z);
+        eng::Sprite* tool = add_sprite(*this, row.tool_picture, spa::kToolRest, std::move(name), row.tool_z);
         tool->setAnchorPoint(row.tool_anchor);
         tool_sprite[idx(s)][static_cast<std::size_t>(k)] = tool;
     }
@@ -264,7 +265,7 @@ void spa_screen_playarea::touch_moved(eng::Vec2 point, const eng::Touch&) {
     for (std::size_t s = 0; s < spa::kStepCount; ++s) {
         const auto step = static_cast<Step>(s);
         for (int k = 0; k < kSteps[s].slices; ++k) {
-            if (drag_state[s][static_cast<std::size_t>(k)] == 1) {
+            if (drag_state[s][static_cast<std::size_t>(k)] == spa::kDragged) {
                 drag(step, k, point);
             }
         }
@@ -278,7 +279,7 @@ void spa_screen_playarea::touch_moved(eng::Vec2 point, const eng::Touch&) {
 void spa_screen_playarea::touch_ended(eng::Vec2 point, const eng::Touch&) {
     for (std::size_t s = 0; s < spa::kStepCount; ++s) {
         for (int k = 0; k < kSteps[s].slices; ++k) {
-            if (drag_state[s][static_cast<std::size_t>(k)] == 1) {
+            if (drag_state[s][static_cast<std::size_t>(k)] == spa::kDragged) {
                 release(static_cast<Step>(s), k, point);
             }
         }
@@ -293,7 +294,7 @@ void spa_screen_playarea::grab(Step s, eng::Vec2 point) {
         if (!eng::rectContainsPoint(tool->boundingBox(), point)) {
             continue;
         }
-        drag_state[idx(s)][static_cast<std::size_t>(k)] = 1;
+        drag_state[idx(s)][static_cast<std::size_t>(k)] = spa::kDragged;
         if (row.particle.placed_on_grab) {
             if (eng::Node* particle = tool_particle(s)) {
                 particle->setPosition(tool->position() + row.particle.drag_offset);
@@ -308,21 +309,21 @@ void spa_screen_playarea::take(Step s, eng::Vec2 strip_at) {
     const eng::Vec2 wait_at = at(row.wait_point.x, row.wait_point.y);
     if (row.slices == 2) {
         // No hit needed: any touch takes the slice on offer.
-        if (offered != 1 && offered != 3) {
+        if (offered != spa::kOffered && offered != spa::kSecondSliceOffered) {
             return;
         }
-        const std::size_t k = offered == 1 ? 0 : 1;
+        const std::size_t k = offered == spa::kOffered ? 0 : 1;
         ++offered;
         glide(tool_sprite[idx(s)][k], wait_at, spa::kTakeGlide);
         plate_slices[k]->setVisible(false);
         stop_actions(plate_slices[k]);
         return;
     }
-    if (offered != 1 || !tool_button[idx(s)] ||
+    if (offered != spa::kOffered || !tool_button[idx(s)] ||
         !eng::rectContainsPoint(tool_button[idx(s)]->boundingBox(), strip_at)) {
         return;
     }
-    offered = 2;
+    offered = spa::kTaken;
     eng::Sprite* tool = tool_sprite[idx(s)][0];
     const eng::Vec2 at_tap = tool->position();
     stop_actions(tool_button[idx(s)]);
@@ -370,7 +371,7 @@ void spa_screen_playarea::drag(Step s, int slice, eng::Vec2 point) {
 
 void spa_screen_playarea::release(Step s, int slice, eng::Vec2 point) {
     const SpaStep& row = kSteps[idx(s)];
-    drag_state[idx(s)][static_cast<std::size_t>(slice)] = 0;
+    drag_state[idx(s)][static_cast<std::size_t>(slice)] = spa::kDragIdle;
     sound_ready = 1;
     eng::audio().stopAllEffects();
     eng::audio().playEffect("ohono.mp3");
@@ -511,7 +512,7 @@ void spa_screen_playarea::hold_on_nose(Step s, eng::Vec2 point) {
     }
     // Held on the nose, the tool is no longer under the finger: lifting it
     // is not an early release.
-    drag_state[idx(s)][0] = 0;
+    drag_state[idx(s)][0] = spa::kDragIdle;
     tool->setPosition(face_blackheads->position());
     scheduleOnce(
         "Blackheads_Remove", [this](float dt) { Blackheads_Remove(dt); }, kCallbackDelay);
@@ -580,20 +581,20 @@ void spa_screen_playarea::lay_slice(Step s, int slice, eng::Vec2 point) {
         return;
     }
     closed_eyes->setVisible(true);
-    drag_state[idx(s)][k] = 2;
+    drag_state[idx(s)][k] = spa::kDragDone;
     eye->setVisible(true);
     piece->stopAllActions();
-    piece->setPosition(at(spa::kParkPoint.x, spa::kParkPoint.y));
+    piece->setPosition(at(spa::kToolRest.x, spa::kToolRest.y));
     if (slice == 0) {
         // Slice 2 is on offer; the next touch anywhere takes it.
-        offer_state[idx(s)] = 3;
+        offer_state[idx(s)] = spa::kSecondSliceOffered;
         pulse(plate_slices[1], true);
     }
 }
 
 void spa_screen_playarea::cucumber_check() {
     const auto& slices = drag_state[idx(spa::cucumbers)];
-    if (slices[0] == 2 && slices[1] == 2) {
+    if (slices[0] == spa::kDragDone && slices[1] == spa::kDragDone) {
         // A request while one is pending keeps the first one's delay.
         scheduleOnce(
             "cucumber_finish", [this](float dt) { cucumber_finish(dt); }, kCallbackDelay);
@@ -636,7 +637,7 @@ void spa_screen_playarea::complition_particle() {
     if (!stars) {
         return;
     }
-    stars->setPosition(visible_size.width / 2.0f, 450.0f * visible_size.height / 768.0f);
+    stars->setPosition(visible_size.width / 2.0f, 450.0f * visible_size.height / kDesignWidth);
     stars->setScale(sx, sy);
     finish_particle = add_named(*this, std::move(stars), "finish_particle", 0);
 }
@@ -654,8 +655,8 @@ void spa_screen_playarea::put_away(eng::Node* node, const Dest& dest, eng::Vec2 
     case Goes::ToRaw:
         node->setPosition(dest.point);
         break;
-    case Goes::Park:
-        node->setPosition(at(spa::kParkPoint.x, spa::kParkPoint.y));
+    case Goes::ToolRest:
+        node->setPosition(at(spa::kToolRest.x, spa::kToolRest.y));
         break;
     case Goes::WithTool:
         node->setPosition(tool_position);
@@ -681,7 +682,7 @@ void spa_screen_playarea::finish_step(Step s) {
     put_away(hit_marker[idx(s)], row.marker_to, tool->position());
     if (row.particle_home) {
         if (eng::Node* particle = tool_particle(s)) {
-            particle->setPosition(at(spa::kParkPoint.x, spa::kParkPoint.y) + row.particle.rest_offset);
+            particle->setPosition(at(spa::kToolRest.x, spa::kToolRest.y) + row.particle.rest_offset);
         }
     }
     put_away(tool_button_top[idx(s)], row.top_to, {});
@@ -693,7 +694,7 @@ void spa_screen_playarea::finish_step(Step s) {
         put_away(face_target(s), row.target_to, {});
     }
     if (row.offer_done) {
-        offer_state[idx(s)] = 100;
+        offer_state[idx(s)] = spa::kOfferFinished;
     }
     closed_eyes->setVisible(false);
     if (row.lockout_first) {
@@ -725,7 +726,7 @@ void spa_screen_playarea::finish_step(Step s) {
 
 void spa_screen_playarea::offer(Step s) {
     const SpaStep& row = kSteps[idx(s)];
-    offer_state[idx(s)] = 1;
+    offer_state[idx(s)] = spa::kOffered;
     switch (row.pulse_on) {
     case spa::PulseOn::TapTarget:
         pulse(tool_button[idx(s)], row.wide_pulse);

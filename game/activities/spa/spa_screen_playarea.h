@@ -98,11 +98,11 @@ class spa_screen_playarea : public Screen<spa_screen_playarea> {
     int sound_ready = 0;
     // The strip page on view, 1 to 5.
     int tool_page = 1;
-    // 0 not offered, 1 offered, 2 taken, 100 a finished shower; the
-    // cucumber step counts 1 to 4 through its two slices.
+    // spa::kNotOffered, kOffered, kTaken or kOfferFinished (a shower); the
+    // cucumber step counts kOffered to 4 through its two slices.
     std::array<int, spa::kStepCount> offer_state{};
-    // Per slice: 0 idle, 1 under the finger, 2 done; the cucumber step's
-    // second slice ends at 4.
+    // Per slice: spa::kDragIdle, kDragged or kDragDone; the cucumber step's
+    // second slice ends at kSecondSliceDone.
     std::array<std::array<int, 2>, spa::kStepCount> drag_state{};
     // Full size of a water drop.
     float drop_scale = 1.0f;

@@ -149,12 +149,9 @@ TEST(PictureManifest, ParsesWithFiveValidFieldsAndUniqueNames) {
 }
 
 TEST(PictureManifest, ListsEveryPictureTheGameNames) {
-    const fs::path names =
-        eng::assets::projectAssetsDir().parent_path().parent_path() / "shared" / "asset-names.txt";
+    const fs::path names = eng::assets::projectAssetsDir() / "asset-names.txt";
     std::ifstream in(names);
-    if (!in) {
-        GTEST_SKIP() << "no asset name list at " << names;
-    }
+    ASSERT_TRUE(in) << "no asset name list at " << names;
     std::string line;
     int pictures = 0;
     while (std::getline(in, line)) {

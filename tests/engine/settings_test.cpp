@@ -209,6 +209,27 @@ struct Damaged {
     std::string bytes;
 };
 
+// The case's name and the end of its bytes (where the damage is), escaped,
+// for the test list and failure messages.
+void PrintTo(const Damaged& d, std::ostream* os) {
+    constexpr std::size_t kShown = 40;
+    const bool cut = d.bytes.size() > kShown;
+    *os << d.name << " (" << d.bytes.size() << " bytes, " << (cut ? "ending " : "") << "\"";
+    for (const unsigned char c : d.bytes.substr(cut ? d.bytes.size() - kShown : 0)) {
+        if (c == '\n') {
+            *os << "\\n";
+        } else if (c == '\\' || c == '"') {
+            *os << '\\' << c;
+        } else if (c >= 0x20 && c < 0x7f) {
+            *os << c;
+        } else {
+            static constexpr char kHex[] = "0123456789abcdef";
+            *os << "\\x" << kHex[c >> 4] << kHex[c & 15];
+        }
+    }
+    *os << "\")";
+}
+
 class DamagedFileTest : public SettingsTest, public ::testing::WithParamInterface<Damaged> {};
 
 TEST_P(DamagedFileTest, GivesEmptyStoreKeepsBytesAsideAndWarnsOnce) {

@@ -35,8 +35,6 @@ class ScreenLayer : public eng::Layer, public Dumpable {
     void onExit() override;
 
     const ScreenTraits& traits() const { return traits_; }
-    float getSx() const { return sx; }
-    float getSy() const { return sy; }
 
     // Scheduled methods of the skeleton (the elapsed time is ignored).
     // Banner scaling: delay_5_second starts the poll getscale_method, which

@@ -143,9 +143,9 @@ TEST_F(SkeletonTest, LockOutPendingWhenTheScreenGoesEndsWithIt) {
 }
 
 // A screen whose lock-outs end under a name of its own, as the spa's do.
-class Own_lockout_screen : public game::Screen<Own_lockout_screen> {
+class OwnLockoutScreen : public game::Screen<OwnLockoutScreen> {
   public:
-    Own_lockout_screen() : Screen(game::Home_screen::kTraits) {}
+    OwnLockoutScreen() : Screen(game::Home_screen::kTraits) {}
     void lock_out() { input_lockout(5.0f, "own_lockout_end"); }
 
   protected:
@@ -153,7 +153,7 @@ class Own_lockout_screen : public game::Screen<Own_lockout_screen> {
 };
 
 TEST_F(SkeletonTest, LockOutUnderAScreensOwnNameEndsWhenTheScreenGoes) {
-    auto* own = run_screen<Own_lockout_screen>();
+    auto* own = run_screen<OwnLockoutScreen>();
     own->lock_out();
     ASSERT_FALSE(eng::director().events().isEnabled());
     EXPECT_TRUE(own->isScheduled("own_lockout_end"));
@@ -164,19 +164,19 @@ TEST_F(SkeletonTest, LockOutUnderAScreensOwnNameEndsWhenTheScreenGoes) {
 }
 
 // A screen whose build fails.
-class Broken_screen : public game::Screen<Broken_screen> {
+class BrokenScreen : public game::Screen<BrokenScreen> {
   public:
-    Broken_screen() : Screen(game::Home_screen::kTraits) {}
+    BrokenScreen() : Screen(game::Home_screen::kTraits) {}
 
   protected:
     bool build() override { return false; }
 };
 
 TEST_F(SkeletonTest, FailedCreationYieldsNoScreenAndNoScene) {
-    EXPECT_EQ(Broken_screen::create(), nullptr);
-    EXPECT_EQ(Broken_screen::createScene(), nullptr);
+    EXPECT_EQ(BrokenScreen::create(), nullptr);
+    EXPECT_EQ(BrokenScreen::createScene(), nullptr);
     auto* menu = run_screen<game::Home_screen>();
-    eng::director().replaceScene(Broken_screen::createScene());
+    eng::director().replaceScene(BrokenScreen::createScene());
     frames(1);
     EXPECT_EQ(screen<game::Home_screen>(), menu);
 }

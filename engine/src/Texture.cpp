@@ -162,7 +162,8 @@ void TextureCache::loadManifest() {
                 log::warn("%s:%d: bad manifest line ignored", (dir / "pictures.tsv").c_str(), lineNo);
                 continue;
             }
-            manifest_.try_emplace(f[0], Entry{Size{w, h}, c, f.size() > 4 ? f[4] : std::string()});
+            manifest_.try_emplace(f[0], Entry{Size{w, h}, c, f.size() > 4 ? f[4] : std::string(),
+                                              f.size() > 5 ? f[5] : std::string()});
         }
     }
 }
@@ -181,6 +182,7 @@ const Texture* TextureCache::texture(std::string_view file) {
         tex->size = m->second.size;
         tex->placeholderColor = m->second.color;
         tex->kind = m->second.kind;
+        tex->caption = m->second.caption;
         tex->known = true;
     }
     if (auto p = assets::fullPath(file)) {

@@ -63,9 +63,9 @@ bool isColour(const std::string& s) {
 }
 
 bool isKind(const std::string& s) {
-    static constexpr std::array<std::string_view, 10> kinds{"background", "character", "button",     "item",
-                                                            "panel",      "tool",      "decoration", "text",
-                                                            "marker",     "effect"};
+    static constexpr std::array<std::string_view, 11> kinds{"background", "character", "button", "item",
+                                                            "worn",       "panel",     "tool",   "decoration",
+                                                            "text",       "marker",    "effect"};
     return std::find(kinds.begin(), kinds.end(), s) != kinds.end();
 }
 
@@ -84,9 +84,12 @@ Manifest readManifest(const fs::path& path) {
             m.errors.push_back("line " + std::to_string(lineNo) + ": " + why);
         };
         auto f = splitTabs(line);
-        if (f.size() != 5) {
-            err("expected 5 tab-separated fields, got " + std::to_string(f.size()));
+        if (f.size() != 5 && f.size() != 6) {
+            err("expected 5 or 6 tab-separated fields, got " + std::to_string(f.size()));
             continue;
+        }
+        if (f.size() == 6 && f[5].empty()) {
+            err("an empty caption: leave the column out instead");
         }
         auto w = positiveInt(f[1]);
         auto h = positiveInt(f[2]);

@@ -44,7 +44,9 @@ inline std::filesystem::path testAssets() {
           << "bg.png\t768\t1024\t#336699\tbackground\n"
           << "hero.png\t120\t200\t#cc8844\tcharacter\n"
           << "ok.png\t120\t60\t#2277cc\tbutton\n"
-          << "box.png\t120\t60\t#2277cc\n";
+          << "box.png\t120\t60\t#2277cc\n"
+          << "cap.png\t160\t80\t#2277cc\ttool\tHello\n"
+          << "worn.png\t100\t40\t#aa3366\tworn\tRing 2\n";
         // A real picture of the same name as a manifest entry: the file wins.
         eng::sdl::SurfacePtr s(SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_RGBA32));
         SDL_FillRect(s.get(), nullptr, SDL_MapRGBA(s->format, 255, 0, 255, 255));
@@ -59,12 +61,7 @@ class BackendTest : public ::testing::Test {
     void SetUp() override {
         eng::director().reset();
         eng::assets::setSearchPaths({testAssets()});
-        eng::sdl::WindowOptions o;
-        o.width = 768;
-        o.height = 1024;
-        o.offscreen = true;
-        o.font.clear(); // no labels: pixels show the fill colours
-        platform_ = std::make_unique<eng::sdl::Platform>(o);
+        open(std::filesystem::path()); // no labels: pixels show the fill colours
         auto scene = eng::Scene::create();
         scene_ = scene.get();
         eng::director().runWithScene(std::move(scene));
@@ -73,6 +70,17 @@ class BackendTest : public ::testing::Test {
         eng::director().reset();
         platform_.reset();
         eng::assets::setSearchPaths({eng::assets::projectAssetsDir()});
+    }
+
+    // (Re)opens the window, with labels in the given font (none when empty).
+    void open(const std::filesystem::path& font) {
+        platform_.reset();
+        eng::sdl::WindowOptions o;
+        o.width = 768;
+        o.height = 1024;
+        o.offscreen = true;
+        o.font = font;
+        platform_ = std::make_unique<eng::sdl::Platform>(o);
     }
 
     // Draws the scene and keeps its pixels.

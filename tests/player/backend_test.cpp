@@ -233,15 +233,15 @@ Px pixel(SDL_Surface* s, int x, int y) {
 }
 
 TEST(Placeholders, KindsLookDifferent) {
-    eng::Texture bg{"bg.png", {120, 60}, {}, {40, 90, 160, 255}, "background", true};
+    eng::Texture bg{"bg.png", {120, 60}, {}, {40, 90, 160, 255}, "background", true, ""};
     eng::Texture hero = bg, button = bg, plain = bg;
     hero.kind = "character";
     button.kind = "button";
     plain.kind = "";
-    auto sBg = eng::sdl::makePlaceholder(bg, nullptr);
-    auto sHero = eng::sdl::makePlaceholder(hero, nullptr);
-    auto sButton = eng::sdl::makePlaceholder(button, nullptr);
-    auto sPlain = eng::sdl::makePlaceholder(plain, nullptr);
+    auto sBg = eng::sdl::makePlaceholder(bg);
+    auto sHero = eng::sdl::makePlaceholder(hero);
+    auto sButton = eng::sdl::makePlaceholder(button);
+    auto sPlain = eng::sdl::makePlaceholder(plain);
     // Backgrounds fill their corners; characters are rounded off.
     EXPECT_EQ(pixel(sBg.get(), 1, 1).a, 255);
     EXPECT_EQ(pixel(sHero.get(), 1, 1).a, 0);
@@ -254,36 +254,12 @@ TEST(Placeholders, KindsLookDifferent) {
 }
 
 TEST(Placeholders, SizeZeroGivesNothingAndHugeOnesAreReduced) {
-    eng::Texture none{"none.png", {0, 0}, {}, {}, "", false};
-    EXPECT_EQ(eng::sdl::makePlaceholder(none, nullptr), nullptr);
-    eng::Texture huge{"huge.png", {8000, 100}, {}, {}, "", true};
-    auto s = eng::sdl::makePlaceholder(huge, nullptr);
+    eng::Texture none{"none.png", {0, 0}, {}, {}, "", false, ""};
+    EXPECT_EQ(eng::sdl::makePlaceholder(none), nullptr);
+    eng::Texture huge{"huge.png", {8000, 100}, {}, {}, "", true, ""};
+    auto s = eng::sdl::makePlaceholder(huge);
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->w, eng::sdl::kMaxPlaceholderSide);
-}
-
-TEST(Placeholders, CarryTheFileNameAsALabelWhenAFontIsThere) {
-    const auto font = eng::sdl::Fonts::defaultPath();
-    if (!std::filesystem::exists(font)) {
-        GTEST_SKIP() << "no font at " << font;
-    }
-    eng::sdl::Fonts fonts(font);
-    ASSERT_TRUE(fonts.available());
-    eng::Texture t{"Play_Button_Anim_1.png", {240, 120}, {}, {200, 60, 60, 255}, "button", true};
-    auto with = eng::sdl::makePlaceholder(t, &fonts);
-    auto without = eng::sdl::makePlaceholder(t, nullptr);
-    int differing = 0;
-    for (int y = 0; y < with->h; ++y) {
-        for (int x = 0; x < with->w; ++x) {
-            const Px a = pixel(with.get(), x, y), b = pixel(without.get(), x, y);
-            differing += (a.r != b.r || a.g != b.g || a.b != b.b) ? 1 : 0;
-        }
-    }
-    EXPECT_GT(differing, 200);
-    // A font path that is no font: no labels, no failure.
-    eng::sdl::Fonts broken(testing::TempDir() + "/no-such-font.ttf");
-    EXPECT_FALSE(broken.available());
-    EXPECT_EQ(broken.render("x", 12, {0, 0, 0, 255}), nullptr);
 }
 
 } // namespace

@@ -26,20 +26,45 @@ constexpr Rgba kWhite{255, 255, 255, 255};
 // blend paths expect.
 constexpr Uint32 kPictureFormat = SDL_PIXELFORMAT_ARGB8888;
 
-// Writes straight into a 32-bit surface.
+// Reads and writes a 32-bit surface directly.
 class Canvas {
   public:
     explicit Canvas(SDL_Surface* s) : s_(s) {}
     int width() const { return s_->w; }
     int height() const { return s_->h; }
     void put(int x, int y, Rgba c) {
-        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s_->pixels) +
-                                              static_cast<std::ptrdiff_t>(y) * s_->pitch);
-        row[x] = SDL_MapRGBA(s_->format, static_cast<Uint8>(c.r), static_cast<Uint8>(c.g),
-                             static_cast<Uint8>(c.b), static_cast<Uint8>(c.a));
+        row(y)[x] = SDL_MapRGBA(s_->format, u8(c.r), u8(c.g), u8(c.b), u8(c.a));
+    }
+    Rgba get(int x, int y) const {
+        Uint8 r = 0, g = 0, b = 0, a = 0;
+        SDL_GetRGBA(row(y)[x], s_->format, &r, &g, &b, &a);
+        return {r, g, b, a};
+    }
+    // Straight-alpha "over": c covers the pixel by coverage (0 to 1) times its alpha.
+    void blend(int x, int y, Rgba c, float coverage) {
+        if (x < 0 || y < 0 || x >= s_->w || y >= s_->h || coverage <= 0.0f) {
+            return;
+        }
+        const float sa = static_cast<float>(c.a) / 255.0f * std::min(coverage, 1.0f);
+        const Rgba d = get(x, y);
+        const float da = static_cast<float>(d.a) / 255.0f;
+        const float oa = sa + da * (1.0f - sa);
+        if (oa <= 0.0f) {
+            return;
+        }
+        auto ch = [&](int sc, int dc) {
+            return static_cast<int>(
+                std::lround((static_cast<float>(sc) * sa + static_cast<float>(dc) * da * (1.0f - sa)) / oa));
+        };
+        put(x, y, Rgba{ch(c.r, d.r), ch(c.g, d.g), ch(c.b, d.b), static_cast<int>(std::lround(oa * 255.0f))});
     }
 
   private:
+    static Uint8 u8(int v) { return static_cast<Uint8>(std::clamp(v, 0, 255)); }
+    Uint32* row(int y) const {
+        return reinterpret_cast<Uint32*>(static_cast<Uint8*>(s_->pixels) +
+                                         static_cast<std::ptrdiff_t>(y) * s_->pitch);
+    }
     SDL_Surface* s_;
 };
 
@@ -81,65 +106,177 @@ void paintBox(Canvas& cv, Rgba fill, Rgba border, int borderWidth, float radius)
     }
 }
 
-int luminance(Rgba c) {
-    return (c.r * 299 + c.g * 587 + c.b * 114) / 1000;
-}
-
-void paintLabel(SDL_Surface* target, const std::string& text, Rgba fill, int inset, Fonts* fonts) {
-    if (!fonts || !fonts->available()) {
-        return;
-    }
-    const int aw = target->w - 2 * inset;
-    const int ah = target->h - 2 * inset;
-    if (aw < 14 || ah < 8) {
-        return;
-    }
-    const SDL_Color ink = luminance(fill) > 140 ? SDL_Color{20, 20, 20, 255} : SDL_Color{250, 250, 250, 255};
-    // Pictures are usually shown at about three quarters of their size:
-    // below 11 points a label stops being readable.
-    constexpr int kMinPoints = 11;
-    int points =
-        std::clamp(static_cast<int>(std::min(static_cast<float>(ah) / 2.5f, static_cast<float>(aw) / 7.0f)),
-                   kMinPoints, 26);
-    SurfacePtr label;
-    for (;; points -= 2) {
-        bool cut = false;
-        label = fonts->renderLabel(text, points, ink, aw, &cut);
-        if (!label || (!cut && label->w <= aw && label->h <= ah) || points <= kMinPoints) {
-            break;
+void clearCanvas(Canvas& cv) {
+    for (int y = 0; y < cv.height(); ++y) {
+        for (int x = 0; x < cv.width(); ++x) {
+            cv.put(x, y, Rgba{0, 0, 0, 0});
         }
     }
-    if (!label) {
+}
+
+// An ellipse blended over the canvas with a one-pixel soft edge; with
+// thickness > 0 only a ring of that width inside the outline.
+void paintEllipse(Canvas& cv, float cx, float cy, float rx, float ry, Rgba c, float thickness = 0.0f) {
+    if (rx < 0.5f || ry < 0.5f) {
         return;
     }
-    SDL_Rect clip{inset, inset, aw, ah};
-    SDL_SetClipRect(target, &clip);
-    SDL_Rect at{(target->w - label->w) / 2, (target->h - label->h) / 2, label->w, label->h};
-    at.y = std::max(at.y, inset);
-    SDL_SetSurfaceBlendMode(label.get(), SDL_BLENDMODE_BLEND);
-    SDL_BlitSurface(label.get(), nullptr, target, &at);
-    SDL_SetClipRect(target, nullptr);
+    const int x0 = std::max(0, static_cast<int>(cx - rx - 1.0f));
+    const int x1 = std::min(cv.width() - 1, static_cast<int>(cx + rx + 1.0f));
+    const int y0 = std::max(0, static_cast<int>(cy - ry - 1.0f));
+    const int y1 = std::min(cv.height() - 1, static_cast<int>(cy + ry + 1.0f));
+    const float scale = std::min(rx, ry);
+    for (int y = y0; y <= y1; ++y) {
+        for (int x = x0; x <= x1; ++x) {
+            const float dx = (static_cast<float>(x) + 0.5f - cx) / rx;
+            const float dy = (static_cast<float>(y) + 0.5f - cy) / ry;
+            // Approximate distance to the outline in pixels (negative inside).
+            const float d = (std::sqrt(dx * dx + dy * dy) - 1.0f) * scale;
+            float coverage = std::clamp(0.5f - d, 0.0f, 1.0f);
+            if (thickness > 0.0f) {
+                coverage = std::min(coverage, std::clamp(d + thickness + 0.5f, 0.0f, 1.0f));
+            }
+            cv.blend(x, y, c, coverage);
+        }
+    }
+}
+
+// A rounded rectangle blended over the canvas.
+void paintRounded(Canvas& cv, float x0, float y0, float x1, float y1, float radius, Rgba c) {
+    const float w = x1 - x0, h = y1 - y0;
+    if (w < 1.0f || h < 1.0f) {
+        return;
+    }
+    radius = std::min({radius, w / 2.0f, h / 2.0f});
+    for (int y = std::max(0, static_cast<int>(y0)); y < std::min(cv.height(), static_cast<int>(y1 + 1.0f));
+         ++y) {
+        for (int x = std::max(0, static_cast<int>(x0)); x < std::min(cv.width(), static_cast<int>(x1 + 1.0f));
+             ++x) {
+            const float d = roundedDistance(static_cast<float>(x) + 0.5f - x0,
+                                            static_cast<float>(y) + 0.5f - y0, w, h, radius) -
+                            radius;
+            cv.blend(x, y, c, std::clamp(0.5f - d, 0.0f, 1.0f));
+        }
+    }
+}
+
+// A pair of eyes: white, a dark pupil, centred on (cx, cy), eyes `apart`
+// pixels between centres.
+void paintEyes(Canvas& cv, float cx, float cy, float apart, float size) {
+    for (const float side : {-1.0f, 1.0f}) {
+        const float ex = cx + side * apart / 2.0f;
+        paintEllipse(cv, ex, cy, size, size * 0.75f, Rgba{40, 30, 30, 255});
+        paintEllipse(cv, ex, cy, size * 0.8f, size * 0.58f, kWhite);
+        paintEllipse(cv, ex, cy, size * 0.42f, size * 0.42f, Rgba{45, 35, 40, 255});
+    }
+}
+
+// A character: a head with eyes and a mouth above a body, in the skin
+// colour with a dark outline. Wide, low pictures (a face part) are a rounded
+// band with eyes.
+void paintFigure(Canvas& cv, Rgba skin) {
+    const float w = static_cast<float>(cv.width());
+    const float h = static_cast<float>(cv.height());
+    const Rgba outline = mix(skin, kBlack, 0.6f);
+    const float line = std::max(2.0f, std::min(w, h) / 60.0f);
+    if (w > 1.6f * h) {
+        paintBox(cv, skin, outline, static_cast<int>(line), h * 0.45f);
+        paintEyes(cv, w / 2.0f, h / 2.0f, w * 0.4f, std::min(h * 0.3f, w * 0.12f));
+        return;
+    }
+    clearCanvas(cv);
+    const float headR = std::min(w * 0.34f, h * 0.22f);
+    const float headY = headR + line;
+    const Rgba clothes = mix(skin, Rgba{120, 90, 170, 255}, 0.45f);
+    // The body: shoulders from just under the chin to the foot of the picture.
+    const float top = headY + headR * 0.8f;
+    paintRounded(cv, w * 0.14f - line, top - line, w * 0.86f + line, h, w * 0.16f, outline);
+    paintRounded(cv, w * 0.14f, top, w * 0.86f, h - line, w * 0.16f - line, clothes);
+    paintEllipse(cv, w / 2.0f, headY, headR + line, headR + line, outline);
+    paintEllipse(cv, w / 2.0f, headY, headR, headR, skin);
+    paintEyes(cv, w / 2.0f, headY - headR * 0.12f, headR * 0.8f, headR * 0.2f);
+    paintEllipse(cv, w / 2.0f, headY + headR * 0.45f, headR * 0.3f, headR * 0.1f, Rgba{170, 60, 70, 255});
+}
+
+// A worn item in its own colour at its own place: a pair of ovals for wide
+// bands (lenses, lashes, shadow, blush, brows, earrings), a ring for large
+// ones that would hide the face (hair, tails), else an oval.
+void paintWorn(Canvas& cv, Rgba c) {
+    clearCanvas(cv);
+    const float w = static_cast<float>(cv.width());
+    const float h = static_cast<float>(cv.height());
+    const Rgba edge = mix(c, kBlack, 0.5f);
+    const float line = std::max(1.5f, std::min(w, h) / 25.0f);
+    Rgba fill = c;
+    fill.a = 215;
+    if (w >= 2.5f * h) {
+        for (const float cx : {w * 0.25f, w * 0.75f}) {
+            paintEllipse(cv, cx, h / 2.0f, w * 0.2f, h * 0.45f, edge);
+            paintEllipse(cv, cx, h / 2.0f, w * 0.2f - line, h * 0.45f - line, fill);
+        }
+    } else if (std::min(w, h) >= 250.0f) {
+        const float ring = std::min(w, h) * 0.12f;
+        paintEllipse(cv, w / 2.0f, h / 2.0f, w / 2.0f - 1.0f, h / 2.0f - 1.0f, edge, ring + 2.0f * line);
+        paintEllipse(cv, w / 2.0f, h / 2.0f, w / 2.0f - 1.0f - line, h / 2.0f - 1.0f - line, fill, ring);
+    } else {
+        paintEllipse(cv, w / 2.0f, h / 2.0f, w / 2.0f - 0.5f, h / 2.0f - 0.5f, edge);
+        paintEllipse(cv, w / 2.0f, h / 2.0f, w / 2.0f - 0.5f - line, h / 2.0f - 0.5f - line, fill);
+    }
+}
+
+// A thumbnail: a light card with a swatch of the item's colour in its upper
+// part (the label goes below it).
+void paintThumbnail(Canvas& cv, Rgba c) {
+    const float w = static_cast<float>(cv.width());
+    const float h = static_cast<float>(cv.height());
+    const int border = std::max(2, static_cast<int>(std::min(w, h) / 30.0f));
+    paintBox(cv, mix(c, kWhite, 0.8f), mix(c, kBlack, 0.35f), border, std::min(w, h) * 0.15f);
+    const float r = std::min(w * 0.3f, h * 0.27f);
+    paintEllipse(cv, w / 2.0f, h * 0.36f, r + 1.5f, r + 1.5f, mix(c, kBlack, 0.4f));
+    paintEllipse(cv, w / 2.0f, h * 0.36f, r, r, c);
+}
+
+// A button: bright, a thick border and a glossy upper half.
+void paintButton(Canvas& cv, Rgba base) {
+    const float w = static_cast<float>(cv.width());
+    const float h = static_cast<float>(cv.height());
+    const float shortSide = std::min(w, h);
+    const int border = std::max(4, static_cast<int>(shortSide / 9.0f));
+    paintBox(cv, mix(base, kWhite, 0.35f), mix(base, kBlack, 0.55f), border, shortSide * 0.15f);
+    const float b = static_cast<float>(border);
+    paintRounded(cv, b + 2.0f, b + 2.0f, w - b - 2.0f, h * 0.42f, shortSide * 0.1f, Rgba{255, 255, 255, 70});
 }
 
 } // namespace
 
 PlaceholderStyle placeholderStyle(std::string_view kind) {
-    if (kind == "background") {
-        return PlaceholderStyle::Flat;
-    }
-    if (kind == "character") {
-        return PlaceholderStyle::Rounded;
-    }
-    if (kind == "button") {
-        return PlaceholderStyle::Button;
-    }
-    if (kind == "item") {
-        return PlaceholderStyle::Worn;
+    static constexpr std::pair<std::string_view, PlaceholderStyle> kStyles[] = {
+        {"background", PlaceholderStyle::Flat}, {"character", PlaceholderStyle::Figure},
+        {"button", PlaceholderStyle::Button},   {"item", PlaceholderStyle::Thumbnail},
+        {"worn", PlaceholderStyle::Worn},       {"decoration", PlaceholderStyle::Soft},
+        {"effect", PlaceholderStyle::Soft},     {"marker", PlaceholderStyle::Disc},
+        {"panel", PlaceholderStyle::Panel},     {"tool", PlaceholderStyle::Panel},
+    };
+    for (const auto& [name, style] : kStyles) {
+        if (kind == name) {
+            return style;
+        }
     }
     return PlaceholderStyle::Plain;
 }
 
-SurfacePtr makePlaceholder(const Texture& picture, Fonts* fonts) {
+bool placeholderLabelled(std::string_view kind) {
+    return kind == "button" || kind == "item" || kind == "tool" || kind == "text" || kind == "worn";
+}
+
+std::string placeholderLabel(const Texture& picture) {
+    if (!picture.caption.empty()) {
+        return picture.caption;
+    }
+    const auto dot = picture.file.rfind('.');
+    return dot == std::string::npos || dot == 0 ? picture.file : picture.file.substr(0, dot);
+}
+
+SurfacePtr makePlaceholder(const Texture& picture) {
     float w = picture.size.width;
     float h = picture.size.height;
     if (!(w >= 1.0f && h >= 1.0f)) {
@@ -154,38 +291,49 @@ SurfacePtr makePlaceholder(const Texture& picture, Fonts* fonts) {
     }
     const Color4B pc = picture.placeholderColor;
     const Rgba base{pc.r, pc.g, pc.b, pc.a};
-    const int shortSide = std::min(iw, ih);
+    const float shortSide = static_cast<float>(std::min(iw, ih));
     Canvas cv(s.get());
-    Rgba fill = base;
-    int border = 2;
-    const auto style = placeholderStyle(picture.kind);
     SDL_LockSurface(s.get());
-    switch (style) {
+    switch (placeholderStyle(picture.kind)) {
     case PlaceholderStyle::Flat:
-        paintBox(cv, fill, mix(base, kBlack, 0.35f), 2, 0.0f);
+        paintBox(cv, base, mix(base, kBlack, 0.35f), 2, 0.0f);
         break;
-    case PlaceholderStyle::Rounded:
-        border = std::max(3, shortSide / 40);
-        paintBox(cv, fill, mix(base, kBlack, 0.6f), border, static_cast<float>(shortSide) * 0.3f);
+    case PlaceholderStyle::Figure:
+        paintFigure(cv, base);
         break;
     case PlaceholderStyle::Button:
-        fill = mix(base, kWhite, 0.35f);
-        border = std::max(4, shortSide / 9);
-        paintBox(cv, fill, mix(base, kBlack, 0.55f), border, static_cast<float>(shortSide) * 0.15f);
+        paintButton(cv, base);
         break;
-    case PlaceholderStyle::Plain:
-        border = std::max(2, shortSide / 60);
-        paintBox(cv, fill, mix(base, kBlack, 0.45f), border, 0.0f);
+    case PlaceholderStyle::Thumbnail:
+        paintThumbnail(cv, base);
         break;
     case PlaceholderStyle::Worn:
-        border = std::max(3, shortSide / 40);
-        fill.a = 110;
-        paintBox(cv, fill, mix(base, kBlack, 0.45f), border, static_cast<float>(shortSide) * 0.1f);
+        paintWorn(cv, base);
+        break;
+    case PlaceholderStyle::Soft: {
+        clearCanvas(cv);
+        Rgba fill = base;
+        fill.a = picture.kind == "effect" ? 150 : 255;
+        paintRounded(cv, 0.0f, 0.0f, static_cast<float>(iw), static_cast<float>(ih), shortSide * 0.5f,
+                     mix(base, kBlack, 0.3f));
+        paintRounded(cv, 2.0f, 2.0f, static_cast<float>(iw) - 2.0f, static_cast<float>(ih) - 2.0f,
+                     shortSide * 0.5f - 2.0f, fill);
+        break;
+    }
+    case PlaceholderStyle::Disc:
+        clearCanvas(cv);
+        paintEllipse(cv, iw / 2.0f, ih / 2.0f, iw / 2.0f, ih / 2.0f, mix(base, kBlack, 0.45f));
+        paintEllipse(cv, iw / 2.0f, ih / 2.0f, iw / 2.0f - 3.0f, ih / 2.0f - 3.0f, base);
+        break;
+    case PlaceholderStyle::Panel:
+        paintBox(cv, base, mix(base, kBlack, 0.45f), std::max(2, static_cast<int>(shortSide / 40.0f)),
+                 shortSide * 0.08f);
+        break;
+    case PlaceholderStyle::Plain:
+        paintBox(cv, base, mix(base, kBlack, 0.45f), std::max(2, static_cast<int>(shortSide / 60.0f)), 0.0f);
         break;
     }
     SDL_UnlockSurface(s.get());
-    const int inset = border + (style == PlaceholderStyle::Rounded ? shortSide / 8 : 3);
-    paintLabel(s.get(), picture.file, fill, inset, fonts);
     return s;
 }
 
@@ -255,7 +403,7 @@ SDL_Texture* PictureCache::texture(const Texture& picture) {
         }
     }
     if (!surface) {
-        surface = makePlaceholder(picture, fonts_);
+        surface = makePlaceholder(picture);
     }
     return keep(picture.file, std::move(surface));
 }

@@ -62,7 +62,7 @@ class BlendForAlpha {
 } // namespace
 
 SceneRenderer::SceneRenderer(SDL_Renderer* renderer, PictureCache& pictures)
-    : renderer_(renderer), pictures_(pictures) {}
+    : renderer_(renderer), pictures_(pictures), labels_(renderer, pictures.fonts()) {}
 
 SDL_FPoint SceneRenderer::toPixels(Vec2 p) const {
     return {p.x * pxPerX_, outHeight_ - p.y * pxPerY_};
@@ -81,7 +81,32 @@ void SceneRenderer::drawScene(const Scene& scene) {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
+    // About 11 points in a 576 x 768 window.
+    labels_.begin(std::clamp(static_cast<int>(std::lround(15.0f * pxPerY_)), 9, 20));
     visit(scene, Transform::identity());
+    labels_.draw(SDL_FRect{0.0f, 0.0f, static_cast<float>(ow), static_cast<float>(oh)});
+}
+
+void SceneRenderer::noteLabel(const Texture& picture, const Transform& world, Size size, Uint8 alpha) {
+    const Rect b = worldBox(world, size);
+    const SDL_FPoint topLeft = toPixels(Vec2{b.minX(), b.maxY()});
+    const SDL_FRect box{topLeft.x, topLeft.y, b.size.width * pxPerX_, b.size.height * pxPerY_};
+    if (picture.kind == "background" || picture.kind == "panel") {
+        labels_.cover(box);
+        return;
+    }
+    // Fading pictures (below about 40 % opacity) are not labelled yet.
+    constexpr Uint8 kLabelAlpha = 96;
+    // Nor are pictures shrunk to (next to) nothing, such as thumbnails before they pop up.
+    constexpr float kLabelSide = 8.0f;
+    if (picture.path || alpha < kLabelAlpha || !placeholderLabelled(picture.kind) || box.w < kLabelSide ||
+        box.h < kLabelSide) {
+        return;
+    }
+    const LabelRole role = picture.kind == "worn"   ? LabelRole::Worn
+                           : picture.kind == "item" ? LabelRole::Thumbnail
+                                                    : LabelRole::Control;
+    labels_.offer(box, placeholderLabel(picture), role, alpha);
 }
 
 // World transforms are built top down (parent world times the node's own),
@@ -126,12 +151,14 @@ void SceneRenderer::drawSelf(const Node& node, const Transform& world) {
         if (const Texture* tex = sprite->texture()) {
             if (SDL_Texture* t = pictures_.texture(*tex)) {
                 drawQuad(t, world, size, SDL_Color{tint.r, tint.g, tint.b, alpha});
+                noteLabel(*tex, world, size, alpha);
             }
         }
     } else if (const auto* item = dynamic_cast<const MenuItem*>(&node)) {
         if (const Texture* tex = item->shownTexture()) {
             if (SDL_Texture* t = pictures_.texture(*tex)) {
                 drawQuad(t, world, size, SDL_Color{tint.r, tint.g, tint.b, alpha});
+                noteLabel(*tex, world, size, alpha);
             }
         }
     } else if (const auto* layer = dynamic_cast<const LayerColor*>(&node)) {

@@ -5,18 +5,21 @@
 // drawn as textured quads rather than rotated rectangles. Design space maps
 // onto the whole output with exact fit. A node whose world box lies wholly
 // outside the design area is skipped before any texture is looked at, so
-// parked elements cost one box test each.
+// parked elements cost one box test each. Placeholder pictures get their
+// labels from a LabelOverlay drawn over the finished frame.
 #pragma once
 
 #include "engine/Geometry.h"
 #include "engine/Renderer.h"
 #include "sdl/Handles.h"
+#include "sdl/Labels.h"
 
 #include <vector>
 
 namespace eng {
 class Node;
 class ParticleSystem;
+struct Texture;
 } // namespace eng
 
 namespace eng::sdl {
@@ -45,9 +48,13 @@ class SceneRenderer : public Renderer {
     void drawSelf(const Node& node, const Transform& world);
     void drawQuad(SDL_Texture* texture, const Transform& world, Size size, SDL_Color color);
     void drawParticles(const ParticleSystem& system, const Transform& world);
+    // Offers the label of a placeholder just drawn; a background or panel
+    // covers the labels under it.
+    void noteLabel(const Texture& picture, const Transform& world, Size size, Uint8 alpha);
 
     SDL_Renderer* renderer_;
     PictureCache& pictures_;
+    LabelOverlay labels_;
     Rect screen_;
     float pxPerX_ = 1.0f;
     float pxPerY_ = 1.0f;

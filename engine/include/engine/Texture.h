@@ -2,7 +2,8 @@
 //
 // A picture's size comes from its PNG header when the file exists in the
 // search path, otherwise from the placeholder manifest "pictures.tsv" (file
-// name, width, height, colour, optional kind) found in the search path.
+// name, width, height, colour, optional kind, optional caption) found in the
+// search path.
 #pragma once
 
 #include "engine/Geometry.h"
@@ -26,6 +27,8 @@ struct Texture {
     Color4B placeholderColor{200, 200, 200, 255};
     std::string kind;   // e.g. "background", "character", "button"; may be empty
     bool known = false; // false: neither a file nor in the manifest
+    // What a placeholder's label says, from the manifest; may be empty.
+    std::string caption;
 };
 
 namespace assets {
@@ -61,6 +64,7 @@ class TextureCache {
         Size size;
         Color4B color;
         std::string kind;
+        std::string caption;
     };
     std::unordered_map<std::string, Entry> manifest_;
     std::unordered_map<std::string, std::unique_ptr<Texture>> cache_;

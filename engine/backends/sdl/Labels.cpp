@@ -162,7 +162,7 @@ void LabelOverlay::draw(SDL_FRect screen) {
     spots.reserve(offers_.size());
     for (const Offer& o : offers_) {
         // Labels wrap to their picture's width, but not narrower than a few letters.
-        const float minWidth = static_cast<float>(points_) * 5.0f;
+        const float minWidth = static_cast<float>(points_) * 7.0f;
         // In steps of 16 pixels, so that a pulsing button reuses a few label textures.
         const float wrap = std::max(o.role == LabelRole::Worn ? minWidth * 1.6f : minWidth, o.box.w);
         const int maxWidth = std::max(16, static_cast<int>(wrap) / 16 * 16);

@@ -10,21 +10,6 @@
 
 namespace eng {
 
-double Action::step(Node& target, double dt) {
-    if (done_) {
-        return dt;
-    }
-    if (!started_) {
-        started_ = true;
-        begin(target);
-    }
-    const double left = advance(target, dt);
-    if (left >= 0.0) {
-        done_ = true;
-    }
-    return left;
-}
-
 void Action::restart() {
     started_ = false;
     done_ = false;

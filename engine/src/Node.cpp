@@ -264,6 +264,7 @@ void Node::stopAllActions() {
         for (auto& s : actions_) {
             s.stopped = true;
         }
+        stoppedWhileStepping_ = true;
         return;
     }
     actions_.clear();
@@ -274,6 +275,7 @@ void Node::stopAction(Action* action) {
         if (actions_[i].action.get() == action) {
             if (steppingActions_) {
                 actions_[i].stopped = true;
+                stoppedWhileStepping_ = true;
             } else {
                 actions_.erase(actions_.begin() + static_cast<std::ptrdiff_t>(i));
             }
@@ -290,25 +292,24 @@ std::size_t Node::numberOfRunningActions() const {
 
 void Node::stepActions(double dt, std::uint64_t frame) {
     steppingActions_ = true;
+    stoppedWhileStepping_ = false;
+    bool anyEnded = false;
     // Index loop: callbacks inside actions may start new actions on this node
     // (they wait for the next frame) or stop the running ones (marked, and
     // destroyed only after the loop).
     for (std::size_t i = 0; i < actions_.size(); ++i) {
-        if (actions_[i].stopped || actions_[i].addedFrame >= frame) {
+        ActionSlot& slot = actions_[i];
+        if (slot.stopped || slot.addedFrame >= frame) {
             continue;
         }
-        Action* a = actions_[i].action.get();
-        if (a->step(*this, dt) >= 0.0) {
+        if (slot.action->step(*this, dt) >= 0.0) {
+            // Through the index: the step may have added slots.
             actions_[i].stopped = true;
+            anyEnded = true;
         }
     }
-    // Stops from callbacks count too.
-    bool anyStopped = false;
-    for (const auto& slot : actions_) {
-        anyStopped = anyStopped || slot.stopped;
-    }
     steppingActions_ = false;
-    if (anyStopped) {
+    if (anyEnded || stoppedWhileStepping_) {
         std::erase_if(actions_, [](const ActionSlot& s) { return s.stopped; });
     }
 }

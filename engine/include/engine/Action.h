@@ -37,7 +37,21 @@ class Action {
 
     // Advances by dt. Returns the part of dt left over when the action
     // finished during this step (>= 0), or a negative value while it runs.
-    double step(Node& target, double dt);
+    // Inline: it runs for every action and every part in every frame.
+    double step(Node& target, double dt) {
+        if (done_) {
+            return dt;
+        }
+        if (!started_) {
+            started_ = true;
+            begin(target);
+        }
+        const double left = advance(target, dt);
+        if (left >= 0.0) {
+            done_ = true;
+        }
+        return left;
+    }
     bool isDone() const { return done_; }
     // Makes the action start afresh on its next step (repeats use it).
     virtual void restart();

@@ -85,18 +85,18 @@ class Director {
     void setRenderer(Renderer* r);
     Renderer* renderer() const { return renderer_; }
 
-    // Destruction deferred to the end of the running frame.
-    void defer(std::unique_ptr<Node> node);
-    // Nodes with actions, stepped in the order they got their first action.
-    void addActor(Node* node);
-    void removeActor(Node* node);
-
     // Ends the running scene and returns the director to its initial state
     // (tests, shutdown).
     void reset();
 
   private:
+    friend class Node;
     Director();
+    // Destruction deferred to the end of the running frame.
+    void defer(std::unique_ptr<Node> node);
+    // Nodes with actions, stepped in the order they got their first action.
+    void addActor(Node* node);
+    void removeActor(Node* node);
     void enterScene(std::unique_ptr<Scene> scene);
     void compactActors();
 

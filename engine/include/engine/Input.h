@@ -68,12 +68,15 @@ class EventDispatcher {
     void deliver(Node* root);
     // Forget queued input and claimers (scene teardown, tests).
     void reset();
-    // Called by a node that goes away while it may hold a claim.
-    void forget(const Node* node);
 
     bool touchActive() const { return touchDown_; }
 
   private:
+    friend class Node;
+    // Called by a node that goes away (or drops its listener) while it may
+    // hold a claim.
+    void forget(const Node* node);
+
     enum class Kind { Began, Moved, Ended, Key };
     struct Queued {
         Kind kind;

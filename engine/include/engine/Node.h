@@ -178,7 +178,9 @@ class Node {
     virtual void onEnter();
     virtual void onExit();
 
-    // Engine internals (action phase); not for game code.
+  private:
+    // The director runs the action phase.
+    friend class Director;
     struct ActionSlot {
         ActionPtr action;
         std::uint64_t addedFrame = 0;
@@ -190,7 +192,6 @@ class Node {
     // Position in the director's list of nodes with actions, or npos.
     std::size_t actorIndex = static_cast<std::size_t>(-1);
 
-  private:
     void adopt(std::unique_ptr<Node> child, int z);
     std::unique_ptr<Node> detach(Node* child);
     void sortChildren();
@@ -201,6 +202,7 @@ class Node {
     std::vector<ActionSlot> actions_;
     bool running_ = false;
     bool steppingActions_ = false;
+    bool stoppedWhileStepping_ = false;
     bool hasSchedules_ = false;
     bool visible_ = true;
     Vec2 position_;

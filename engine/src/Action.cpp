@@ -20,16 +20,6 @@ void IntervalAction::restart() {
     elapsed_ = 0.0;
 }
 
-double IntervalAction::advance(Node& target, double dt) {
-    elapsed_ += dt;
-    if (elapsed_ >= duration_ - kTimeTolerance) {
-        update(target, 1.0);
-        return std::max(0.0, elapsed_ - duration_);
-    }
-    update(target, elapsed_ / duration_);
-    return -1.0;
-}
-
 namespace {
 
 // --- moves: each frame adds its own path's change, so moves stack ------------
@@ -239,6 +229,10 @@ class Sequence final : public Action {
         }
         index_ = 0;
     }
+    // A sequence that has not run yet can hand its parts to a repeat.
+    bool untouched() const { return !started_; }
+    std::size_t partCount() const { return parts_.size(); }
+    ActionPtr takePart(std::size_t i) { return std::move(parts_[i]); }
 
   protected:
     double advance(Node& n, double dt) override {
@@ -348,6 +342,67 @@ class Repeat final : public Action {
     int count_ = 0;
 };
 
+// Repeat forever of a short sequence (the pulse of every bubble), as one
+// record: the parts inline and the index of the running part, instead of a
+// repeat holding a sequence holding a list of parts. It does exactly what
+// that repeat of that sequence does, step for step.
+class RepeatSequence final : public Action {
+  public:
+    static constexpr std::size_t kMaxParts = 4;
+
+    explicit RepeatSequence(Sequence& sequence) : count_(sequence.partCount()) {
+        allIntervals_ = true;
+        for (std::size_t i = 0; i < count_; ++i) {
+            parts_[i] = sequence.takePart(i);
+            roundDuration_ += parts_[i]->duration();
+            allIntervals_ = allIntervals_ && dynamic_cast<IntervalAction*>(parts_[i].get()) != nullptr;
+        }
+    }
+    double duration() const override { return std::numeric_limits<double>::infinity(); }
+    void begin(Node&) override { index_ = 0; }
+    void restart() override {
+        Action::restart();
+        restartRound();
+    }
+
+  protected:
+    double advance(Node& n, double dt) override {
+        for (;;) {
+            // The time a part leaves over goes straight into the next one,
+            // and the next round starts in the same frame.
+            while (index_ < count_) {
+                Action& part = *parts_[index_];
+                const double left =
+                    allIntervals_ ? static_cast<IntervalAction&>(part).stepInterval(n, dt) : part.step(n, dt);
+                if (left < 0.0) {
+                    return -1.0;
+                }
+                ++index_;
+                dt = left;
+            }
+            restartRound();
+            if (roundDuration_ <= kTimeTolerance) {
+                // A round without duration runs once per frame.
+                return -1.0;
+            }
+        }
+    }
+
+  private:
+    void restartRound() {
+        for (std::size_t i = 0; i < count_; ++i) {
+            parts_[i]->restart();
+        }
+        index_ = 0;
+    }
+
+    ActionPtr parts_[kMaxParts];
+    std::size_t count_;
+    std::size_t index_ = 0;
+    double roundDuration_ = 0.0;
+    bool allIntervals_;
+};
+
 // --- eases --------------------------------------------------------------------------------
 
 class Ease final : public IntervalAction {
@@ -424,6 +479,10 @@ ActionPtr repeat(ActionPtr inner, int times) {
     return std::make_unique<Repeat>(std::move(inner), std::max(0, times));
 }
 ActionPtr repeatForever(ActionPtr inner) {
+    if (auto* sequence = dynamic_cast<Sequence*>(inner.get());
+        sequence && sequence->untouched() && sequence->partCount() <= RepeatSequence::kMaxParts) {
+        return std::make_unique<RepeatSequence>(*sequence);
+    }
     return std::make_unique<Repeat>(std::move(inner), -1);
 }
 ActionPtr animate(std::vector<std::string> pictures, double delay) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <mutex>
 #include <new>
 #include <vector>
@@ -16,17 +17,23 @@ constexpr std::size_t kGranule = 16;
 constexpr std::size_t kClasses = 16;
 constexpr std::size_t kChunk = 64 * 1024;
 
-struct FreeBlock {
-    FreeBlock* next;
-};
+// Free blocks of each size class are reused lowest address first (a
+// min-heap of addresses): a field built after others were destroyed in a
+// random order gets its actions in address order again, as a fresh one does,
+// and the action phase keeps walking memory forwards.
+using FreeHeap = std::vector<char*>;
+constexpr auto kLowestFirst = std::greater<>{};
 
 class Pool {
   public:
     void* allocate(std::size_t size) {
         const std::size_t cls = (std::max<std::size_t>(size, 1) + kGranule - 1) / kGranule;
         std::lock_guard lock(mutex_);
-        if (FreeBlock* b = free_[cls]) {
-            free_[cls] = b->next;
+        FreeHeap& free = free_[cls];
+        if (!free.empty()) {
+            std::pop_heap(free.begin(), free.end(), kLowestFirst);
+            char* b = free.back();
+            free.pop_back();
             return b;
         }
         const std::size_t bytes = cls * kGranule;
@@ -48,14 +55,20 @@ class Pool {
     void release(void* p, std::size_t size) noexcept {
         const std::size_t cls = (std::max<std::size_t>(size, 1) + kGranule - 1) / kGranule;
         std::lock_guard lock(mutex_);
-        auto* b = static_cast<FreeBlock*>(p);
-        b->next = free_[cls];
-        free_[cls] = b;
+        FreeHeap& free = free_[cls];
+        try {
+            free.push_back(static_cast<char*>(p));
+        } catch (const std::bad_alloc&) {
+            // Out of memory for the bookkeeping: the block stays unused in
+            // its chunk (chunks are never returned anyway).
+            return;
+        }
+        std::push_heap(free.begin(), free.end(), kLowestFirst);
     }
 
   private:
     std::mutex mutex_;
-    FreeBlock* free_[kClasses + 1] = {};
+    FreeHeap free_[kClasses + 1];
     char* cursor_ = nullptr;
     std::size_t left_ = 0;
     std::vector<char*> chunks_;

@@ -1,8 +1,11 @@
 #include "core_fixture.h"
 
+#include <algorithm>
 #include <cmath>
 #include <engine/Action.h>
 #include <engine/Sprite.h>
+#include <functional>
+#include <vector>
 
 using namespace eng;
 using enginetest::EngineTest;
@@ -187,4 +190,82 @@ TEST_F(EngineTest, StoppedLoopFreezesEverything) {
     director().startAnimation();
     frames(50);
     EXPECT_EQ(n->positionX(), 60.0f);
+}
+
+// Repeat forever of a short sequence runs as one compact record; it must do
+// exactly what the general repeat of the same sequence does, frame by frame.
+TEST_F(EngineTest, RepeatForeverOfASequenceMatchesTheGeneralRepeat) {
+    struct Case {
+        const char* what;
+        std::function<ActionPtr(int& calls)> make;
+    };
+    const Case cases[] = {
+        {"scale pulse", [](int&) { return act::seq(act::scaleTo(0.5, 1.1f), act::scaleTo(0.5, 0.9f)); }},
+        {"moves, a jump and a rotation",
+         [](int&) {
+             return act::seq(act::moveBy(0.3, {7.3f, -1.1f}), act::jumpBy(0.7, {3, 0}, 20, 2),
+                             act::rotateBy(0.25, 33.3f), act::moveTo(0.4, {5, 5}));
+         }},
+        {"eases and a wait",
+         [](int&) {
+             return act::seq(act::easeBackOut(act::scaleTo(0.35, 1.3f)), act::wait(0.1),
+                             act::easeInOut(act::scaleTo(0.35, 0.7f, 0.8f), 2.0f));
+         }},
+        {"instants and a call",
+         [](int& calls) {
+             return act::seq(act::hide(), act::wait(0.2), act::show(), act::call([&calls] { ++calls; }));
+         }},
+        {"only instants (one round a frame)",
+         [](int& calls) { return act::seq(act::call([&calls] { ++calls; }), act::hide()); }},
+        {"a part that never ends",
+         [](int&) {
+             return act::seq(act::moveBy(0.2, {1, 2}), act::repeatForever(act::rotateBy(0.3, 10)));
+         }},
+    };
+    constexpr int kRounds = 1000000;
+    for (const auto& c : cases) {
+        int compactCalls = 0;
+        int generalCalls = 0;
+        auto* compact = scene_->addChild(Node::create());
+        auto* general = scene_->addChild(Node::create());
+        compact->runAction(act::repeatForever(c.make(compactCalls)));
+        general->runAction(act::repeat(c.make(generalCalls), kRounds));
+        // Frames of uneven length, so that parts end between frame starts.
+        for (int f = 0; f < 400; ++f) {
+            director().stepFrame(f % 3 == 0 ? 1.0 / 30.0 : 1.0 / 60.0);
+            ASSERT_EQ(compact->position(), general->position()) << c.what << ", frame " << f;
+            ASSERT_EQ(compact->scaleX(), general->scaleX()) << c.what << ", frame " << f;
+            ASSERT_EQ(compact->scaleY(), general->scaleY()) << c.what << ", frame " << f;
+            ASSERT_EQ(compact->rotation(), general->rotation()) << c.what << ", frame " << f;
+            ASSERT_EQ(compact->isVisible(), general->isVisible()) << c.what << ", frame " << f;
+            ASSERT_EQ(compactCalls, generalCalls) << c.what << ", frame " << f;
+        }
+        EXPECT_EQ(compact->numberOfRunningActions(), 1u) << c.what;
+        compact->removeFromParent();
+        general->removeFromParent();
+        frames(1);
+    }
+}
+
+// Actions freed in a random order are reused lowest address first, so a
+// field built after a random teardown lies in memory in the order it was
+// built, as a fresh one does.
+TEST_F(EngineTest, ActionsMadeAfterARandomTeardownComeInAddressOrder) {
+    constexpr int kOld = 64;
+    std::vector<Node*> old;
+    for (int i = 0; i < kOld; ++i) {
+        old.push_back(scene_->addChild(Node::create()));
+        old.back()->runAction(act::moveBy(100, {1, 1}));
+    }
+    frames(1);
+    // A fixed shuffle: every 37th node, modulo 64.
+    for (int k = 0; k < kOld; ++k) {
+        old[static_cast<std::size_t>((k * 37) % kOld)]->removeFromParent();
+    }
+    frames(1);
+    std::vector<const void*> made;
+    for (int i = 0; i < kOld / 2; ++i) {
+        made.push_back(scene_->addChild(Node::create())->runAction(act::moveBy(100, {1, 1})));
+    }
+    EXPECT_TRUE(std::is_sorted(made.begin(), made.end(), std::less<>{}));
 }

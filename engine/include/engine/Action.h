@@ -10,6 +10,7 @@
 
 #include "engine/Geometry.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -39,18 +40,7 @@ class Action {
     // finished during this step (>= 0), or a negative value while it runs.
     // Inline: it runs for every action and every part in every frame.
     double step(Node& target, double dt) {
-        if (done_) {
-            return dt;
-        }
-        if (!started_) {
-            started_ = true;
-            begin(target);
-        }
-        const double left = advance(target, dt);
-        if (left >= 0.0) {
-            done_ = true;
-        }
-        return left;
+        return stepWith(target, dt, [this, &target](double d) { return advance(target, d); });
     }
     bool isDone() const { return done_; }
     // Makes the action start afresh on its next step (repeats use it).
@@ -63,7 +53,23 @@ class Action {
   protected:
     virtual double advance(Node& target, double dt) = 0;
 
-  private:
+    // The step around an advance: begin on the first step, done once the
+    // advance leaves time over.
+    template <class Advance> double stepWith(Node& target, double dt, Advance advanceBy) {
+        if (done_) {
+            return dt;
+        }
+        if (!started_) {
+            started_ = true;
+            begin(target);
+        }
+        const double left = advanceBy(dt);
+        if (left >= 0.0) {
+            done_ = true;
+        }
+        return left;
+    }
+
     bool started_ = false;
     bool done_ = false;
 };
@@ -78,8 +84,22 @@ class IntervalAction : public Action {
     // pass values outside [0, 1] on the way.
     virtual void update(Node& target, double t) = 0;
 
+    // What step does, without the virtual call to advance: loops that know
+    // their parts are interval actions (a repeated sequence) use it.
+    double stepInterval(Node& target, double dt) {
+        return stepWith(target, dt, [this, &target](double d) { return IntervalAction::advance(target, d); });
+    }
+
   protected:
-    double advance(Node& target, double dt) override;
+    double advance(Node& target, double dt) final {
+        elapsed_ += dt;
+        if (elapsed_ >= duration_ - kTimeTolerance) {
+            update(target, 1.0);
+            return std::max(0.0, elapsed_ - duration_);
+        }
+        update(target, elapsed_ / duration_);
+        return -1.0;
+    }
 
   private:
     double duration_;

@@ -1,5 +1,6 @@
 // glimmerfall-sim: plays the game without a window, from a script, and
 // writes what the game does as a trace.
+#include "sim/Monkey.h"
 #include "sim/Options.h"
 #include "sim/Script.h"
 #include "sim/ScriptRunner.h"
@@ -32,6 +33,7 @@ namespace {
 
 constexpr int kExitFailure = 1;
 constexpr int kExitUsage = 2;
+constexpr int kExitMonkeyFault = 3;
 
 // Ends the scene while everything its nodes may touch still exists, after
 // the trace is closed (the teardown is not part of the run), also when the
@@ -82,7 +84,62 @@ std::FILE* openTrace(const std::optional<fs::path>& path, std::unique_ptr<std::F
     return out;
 }
 
+// The runner's options a replay of a monkey session needs.
+std::string replayOptions(const sim::Options& opts) {
+    std::string out = " --seed " + std::to_string(opts.seed);
+    if (opts.lang != "en") {
+        out += " --lang " + opts.lang;
+    }
+    if (opts.hostScale != 1.0f) {
+        char scale[32];
+        std::snprintf(scale, sizeof scale, "%.6g", static_cast<double>(opts.hostScale));
+        out += std::string(" --host-scale ") + scale;
+    }
+    for (const std::string& name : opts.hostMissing) {
+        out += " --host-missing " + name;
+    }
+    if (opts.assets) {
+        out += " --assets " + opts.assets->string();
+    }
+    return out;
+}
+
+fs::path reproPath(const sim::Options& opts) {
+    return opts.repro.value_or(fs::path("monkey-" + std::to_string(*opts.monkey) + ".txt"));
+}
+
+sim::MonkeyOptions monkeyOptions(const sim::Options& opts) {
+    sim::MonkeyOptions m;
+    m.seed = *opts.monkey;
+    m.minutes = opts.minutes;
+    if (!opts.mix.empty()) {
+        m.mix = sim::MonkeyMix::parse(opts.mix);
+    }
+    if (opts.maxNodes) {
+        m.maxNodes = *opts.maxNodes;
+    }
+    m.maxMemoryMb = opts.maxMemoryMb.value_or(0);
+    m.missingHostMethods = opts.hostMissing;
+    m.repro = reproPath(opts);
+    m.replayOptions = replayOptions(opts);
+    return m;
+}
+
+// The session's summary line, and what was broken; the exit status.
+int reportMonkey(const sim::Options& opts, const sim::MonkeyResult& result, sim::TraceWriter& trace) {
+    trace.flush();
+    std::fflush(stdout);
+    std::fprintf(stderr, "%s\n", result.summaryLine(*opts.monkey).c_str());
+    if (result.violated) {
+        std::fprintf(stderr, "glimmerfall-sim: monkey: %s; the session so far is in %s\n",
+                     result.violation.c_str(), reproPath(opts).c_str());
+        return kExitMonkeyFault;
+    }
+    return 0;
+}
+
 int play(const sim::Options& opts, const sim::Script& script) {
+    int status = 0;
     std::unique_ptr<std::FILE, FileCloser> traceFile;
     std::FILE* traceOut = openTrace(opts.trace, traceFile);
     sim::TraceWriter trace(traceOut);
@@ -116,6 +173,19 @@ int play(const sim::Options& opts, const sim::Script& script) {
         eng::assets::setSearchPaths(std::move(searchPaths));
         eng::host::setVM(&host);
 
+        sim::RunnerHooks hooks;
+        hooks.reward = [&host] {
+            if (!host.deliverNativeOnThread("callCppMethod")) {
+                throw sim::RunError("reward: the game registered no callCppMethod");
+            }
+        };
+        // The monkey watches from the launch on (a warning at launch is a
+        // fault too).
+        std::optional<sim::Monkey> monkey;
+        if (opts.monkey) {
+            monkey.emplace(monkeyOptions(opts), hooks, trace);
+        }
+
         game::start_up();
         eng::Application* app = eng::Application::instance();
         if (!app) {
@@ -127,21 +197,19 @@ int play(const sim::Options& opts, const sim::Script& script) {
         trace.setFrame(0);
         app->onLaunch();
 
-        sim::RunnerHooks hooks;
-        hooks.reward = [&host] {
-            if (!host.deliverNativeOnThread("callCppMethod")) {
-                throw sim::RunError("reward: the game registered no callCppMethod");
-            }
-        };
-        sim::ScriptRunner runner(std::move(hooks), &trace);
-        runner.run(script);
+        if (monkey) {
+            status = reportMonkey(opts, monkey->run(), trace);
+        } else {
+            sim::ScriptRunner runner(std::move(hooks), &trace);
+            runner.run(script);
+        }
     }
     if (!trace.flush()) {
         throw std::runtime_error("cannot write the trace" +
                                  (opts.trace ? " " + opts.trace->string() : std::string()) + ": " +
                                  trace.errorText());
     }
-    return 0;
+    return status;
 }
 
 } // namespace
@@ -155,7 +223,9 @@ int main(int argc, char** argv) {
             std::fputs(sim::usageText().c_str(), stdout);
             return 0;
         }
-        script = sim::ScriptParser().parseFile(opts.script);
+        if (!opts.monkey) {
+            script = sim::ScriptParser().parseFile(opts.script);
+        }
     } catch (const sim::UsageError& e) {
         std::fprintf(stderr, "glimmerfall-sim: %s\n(glimmerfall-sim --help shows the usage)\n", e.what());
         return kExitUsage;

@@ -58,6 +58,10 @@ void setSink(Sink* sink) {
     installed.store(sink, std::memory_order_release);
 }
 
+Sink* sink() {
+    return &current();
+}
+
 void debug(const char* tag, const char* fmt, ...) {
     std::va_list args;
     va_start(args, fmt);

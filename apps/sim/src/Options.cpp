@@ -1,8 +1,10 @@
 #include "sim/Options.h"
 
+#include "sim/Monkey.h"
 #include "sim/Script.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <cmath>
 #include <system_error>
 
@@ -10,6 +12,7 @@ namespace sim {
 
 std::string usageText() {
     return "usage: glimmerfall-sim [OPTIONS] SCRIPT\n"
+           "       glimmerfall-sim [OPTIONS] --monkey SEED [--minutes N] [MONKEY OPTIONS]\n"
            "\n"
            "Plays the game without a window, driven by the commands of SCRIPT\n"
            "('-' reads them from standard input), and writes a trace of what it does.\n"
@@ -26,13 +29,25 @@ std::string usageText() {
            "  --assets DIR        extra asset folder searched before the project's own\n"
            "  -h, --help          prints this usage\n"
            "\n"
+           "monkey sessions (a random session that SEED and the options decide):\n"
+           "  --monkey SEED       plays a monkey session instead of a SCRIPT\n"
+           "  --minutes N         its length in simulated minutes (default 60)\n"
+           "  --mix KIND=W,...    weights of its actions: aimed, tap, drag, glide, back,\n"
+           "                      background, reward, wait (default aimed=70,tap=6,drag=5,\n"
+           "                      glide=3,back=4,background=2,reward=2,wait=8)\n"
+           "  --max-nodes N       the largest node count allowed (default 20000)\n"
+           "  --max-memory MB     the most resident memory allowed (default 1024; more\n"
+           "                      under the sanitizers)\n"
+           "  --repro PATH        where a session that broke an invariant is written as a\n"
+           "                      script (default monkey-SEED.txt)\n"
+           "\n"
            "script commands (one a line, '#' starts a comment; design points, y up):\n"
            "  wait S | frames N | down X Y | move X Y | up X Y | tap X Y\n"
            "  drag X1 Y1 X2 Y2 N | glide X1 Y1 X2 Y2 N | back | reward\n"
            "  background | foreground | dump PATH\n"
            "\n"
            "exit status: 0 the script ran to its end; 2 a bad command line or script line\n"
-           "(nothing has run); 1 any other failure.\n";
+           "(nothing has run); 1 any other failure; 3 a monkey session broke an invariant.\n";
 }
 
 namespace {
@@ -43,6 +58,32 @@ float parseScale(const std::string& v) {
         throw UsageError("--host-scale needs a decimal number, not '" + v + "'");
     }
     return static_cast<float>(d);
+}
+
+// A file to write: not empty, not a folder.
+std::filesystem::path filePath(std::string_view option, const std::string& v) {
+    std::error_code ec;
+    if (v.empty() || std::filesystem::is_directory(v, ec)) {
+        throw UsageError(std::string(option) + " needs a file path, not '" + v + "'");
+    }
+    return v;
+}
+
+double parseMinutes(const std::string& v) {
+    double d = 0;
+    if (!parseDecimal(v, d) || !(d > 0.0) || d > 1.0e6) {
+        throw UsageError("--minutes needs a number of minutes above 0, not '" + v + "'");
+    }
+    return d;
+}
+
+std::size_t parseCount(std::string_view option, const std::string& v) {
+    const bool digits = !v.empty() && v.size() <= 12 &&
+                        std::all_of(v.begin(), v.end(), [](char c) { return c >= '0' && c <= '9'; });
+    if (!digits || std::stoull(v) == 0) {
+        throw UsageError(std::string(option) + " needs a whole number above 0, not '" + v + "'");
+    }
+    return static_cast<std::size_t>(std::stoull(v));
 }
 
 } // namespace
@@ -66,16 +107,17 @@ Options parseOptions(const std::vector<std::string>& args) {
                                ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
     CLI::Option* trace = app.add_option("--trace")->type_name("PATH");
     CLI::Option* assets = app.add_option("--assets")->type_name("DIR");
+    CLI::Option* monkey = app.add_option("--monkey")->type_name("SEED");
+    CLI::Option* minutes = app.add_option("--minutes")->type_name("N");
+    CLI::Option* mix = app.add_option("--mix")->type_name("KIND=W,...");
+    CLI::Option* maxNodes = app.add_option("--max-nodes")->type_name("N");
+    CLI::Option* maxMemory = app.add_option("--max-memory")->type_name("MB");
+    CLI::Option* repro = app.add_option("--repro")->type_name("PATH");
     CLI::Option* script = app.add_option("SCRIPT")->type_name("SCRIPT");
     parseWords(app, args, "only one SCRIPT may be given");
 
     if (store->count()) {
-        const std::string v = lastValue(*store);
-        std::error_code ec;
-        if (v.empty() || std::filesystem::is_directory(v, ec)) {
-            throw UsageError("--store needs a file path, not '" + v + "'");
-        }
-        o.store = v;
+        o.store = filePath("--store", lastValue(*store));
     }
     if (seed->count()) {
         o.seed = seedValue(lastValue(*seed));
@@ -101,6 +143,38 @@ Options parseOptions(const std::vector<std::string>& args) {
     }
     if (assets->count()) {
         o.assets = existingFolder("--assets", lastValue(*assets));
+    }
+    if (monkey->count()) {
+        o.monkey = seedValue(lastValue(*monkey));
+        if (script->count()) {
+            throw UsageError("--monkey plays without a SCRIPT, not '" + lastValue(*script) + "'");
+        }
+        if (minutes->count()) {
+            o.minutes = parseMinutes(lastValue(*minutes));
+        }
+        if (mix->count()) {
+            o.mix = lastValue(*mix);
+            try {
+                MonkeyMix::parse(o.mix);
+            } catch (const std::invalid_argument& e) {
+                throw UsageError(std::string("--mix: ") + e.what());
+            }
+        }
+        if (maxNodes->count()) {
+            o.maxNodes = parseCount("--max-nodes", lastValue(*maxNodes));
+        }
+        if (maxMemory->count()) {
+            o.maxMemoryMb = parseCount("--max-memory", lastValue(*maxMemory));
+        }
+        if (repro->count()) {
+            o.repro = filePath("--repro", lastValue(*repro));
+        }
+        return o;
+    }
+    for (const CLI::Option* only : {minutes, mix, maxNodes, maxMemory, repro}) {
+        if (only->count()) {
+            throw UsageError(only->get_name() + " goes with --monkey only");
+        }
     }
     if (!script->count()) {
         throw UsageError("no SCRIPT given");

@@ -16,6 +16,9 @@ class Sink {
 // Null restores the default sink (standard error). The sink must be
 // thread-safe; it is not owned.
 void setSink(Sink* sink);
+// The sink lines go to now (the default one when none is installed), so a
+// sink can be put in front of it and the old one installed again later.
+Sink* sink();
 
 // printf-style formatting.
 void debug(const char* tag, const char* fmt, ...) __attribute__((format(printf, 2, 3)));

@@ -3,6 +3,7 @@
 
 #include "sim/CommandLine.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -21,6 +22,14 @@ struct Options {
     std::optional<std::filesystem::path> trace; // absent: standard output
     std::optional<std::filesystem::path> assets;
     bool help = false;
+
+    // A monkey session instead of a script (SCRIPT is then empty).
+    std::optional<std::uint32_t> monkey;
+    double minutes = 60.0;
+    std::string mix;                            // "KIND=W,..." as given; empty: the default mix
+    std::optional<std::size_t> maxNodes;        // absent: the monkey's default
+    std::optional<std::size_t> maxMemoryMb;     // absent: the build's default
+    std::optional<std::filesystem::path> repro; // absent: monkey-SEED.txt
 };
 
 // args are the words after the program name. Accepts "--opt VALUE" and "--opt=VALUE"; "--" ends

@@ -2,7 +2,8 @@
 # build needs, when they are missing. Sourced, not run.
 
 GF_PACKAGES="cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev libpugixml-dev \
-libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev fonts-dejavu-core"
+libcli11-dev libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev fonts-dejavu-core \
+clang-14 libclang-rt-14-dev"
 
 gf_missing_packages() {
     local missing=""

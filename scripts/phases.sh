@@ -10,7 +10,7 @@
 #       targets named, or everything), then runs `ctest --preset PRESET` with
 #       the remaining arguments, e.g. `-L golden` or `-R 'Thread'`. A preset
 #       is built once per run for the same ARGs and targets. With
-#       GF_SKIP_SANITIZERS=1 phases over the asan and tsan presets are skipped.
+#       GF_SKIP_SANITIZERS=1 phases over the asan, tsan and fuzz presets are skipped.
 #
 #   command_phase TITLE COMMAND [ARGS]...
 #       Runs COMMAND (a program or a shell function). When the last line of its
@@ -79,7 +79,7 @@ ctest_phase() {
         esac
     done
     gf_phase_heading "$title (preset $preset)"
-    if [ "${GF_SKIP_SANITIZERS:-0}" = "1" ] && { [ "$preset" = asan ] || [ "$preset" = tsan ]; }; then
+    if [ "${GF_SKIP_SANITIZERS:-0}" = "1" ] && { [ "$preset" = asan ] || [ "$preset" = tsan ] || [ "$preset" = fuzz ]; }; then
         gf_phase_record "$title" 0 0 "skipped: GF_SKIP_SANITIZERS=1"
         return 0
     fi

@@ -138,6 +138,21 @@ command_phase() {
     fi
 }
 
+# A command phase: short monkey sessions on the asan build that the first
+# phase made (scripts/soak builds only the runner when it is missing): six
+# seeds, a quarter of an hour each, every invariant checked every frame.
+gf_monkey_sessions() {
+    if [ "${GF_SKIP_SANITIZERS:-0}" = "1" ]; then
+        echo "skipped: GF_SKIP_SANITIZERS=1"
+        echo "0 passed, 0 failed"
+        return 0
+    fi
+    local jobs
+    jobs=$(gf_jobs)
+    [ "$jobs" -gt 4 ] && jobs=4
+    scripts/soak --preset asan --hours 1.5 --minutes 15 --jobs "$jobs" --out build-asan/monkey-sessions
+}
+
 # A command phase: nothing was left in the temporary folder the phases ran
 # with, and the working tree holds what it held before the first phase.
 gf_check_nothing_left() {

@@ -3,17 +3,14 @@
 #include "sim/TempDir.h"
 
 #include <chrono>
+#include <core/Game_app.h>
 #include <core/Startup.h>
 #include <cstdio>
 #include <cstdlib>
 #include <engine/Application.h>
-#include <engine/Audio.h>
 #include <engine/Director.h>
-#include <engine/Host.h>
 #include <engine/Log.h>
-#include <engine/Random.h>
-#include <engine/Settings.h>
-#include <engine/Texture.h>
+#include <engine/Runtime.h>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -60,32 +57,13 @@ class ConsoleLog final : public eng::log::Sink {
 // The window is closed while a script plays.
 struct WindowClosed {};
 
-struct LogInstallation {
-    explicit LogInstallation(eng::log::Sink* sink) { eng::log::setSink(sink); }
-    ~LogInstallation() { eng::log::setSink(nullptr); }
-    LogInstallation(const LogInstallation&) = delete;
-    LogInstallation& operator=(const LogInstallation&) = delete;
-};
-
-// Ends the game's scene and drops the engine's pointers into the host and the
-// audio backend while SDL is still up, also when a run fails half-way.
-struct EngineTeardown {
-    EngineTeardown() = default;
-    EngineTeardown(const EngineTeardown&) = delete;
-    EngineTeardown& operator=(const EngineTeardown&) = delete;
-    ~EngineTeardown() {
-        eng::director().reset();
-        eng::audio().setBackend(nullptr);
-        eng::host::setVM(nullptr);
-    }
-};
-
-void openStore(const fs::path& path) {
+// The store's folder exists before the store is opened.
+fs::path storeIn(const fs::path& path) {
     std::error_code ec;
     if (path.has_parent_path()) {
         fs::create_directories(path.parent_path(), ec);
     }
-    eng::settings().open(path);
+    return path;
 }
 
 int play(const player::Options& opts) {
@@ -102,7 +80,6 @@ int play(const player::Options& opts) {
     }
 
     ConsoleLog console(opts.verbose);
-    LogInstallation logInstalled(&console);
 
     eng::sdl::WindowOptions window;
     window.width = opts.width;
@@ -114,44 +91,42 @@ int play(const player::Options& opts) {
     eng::sdl::Platform platform(window);
 
     eng::sdl::DesktopHost host(opts.banner);
-    // Outlives the engine's teardown, which may still write to the store.
+    // Outlives the runtime's teardown, which may still write to the store.
     std::optional<sim::TempDir> scriptStore;
-    EngineTeardown teardown;
-    eng::host::setVM(&host);
-    eng::audio().setBackend(std::make_unique<eng::sdl::SdlAudio>());
 
-    std::vector<fs::path> searchPaths;
-    if (opts.assets) {
-        searchPaths.push_back(*opts.assets);
-    }
-    searchPaths.push_back(eng::assets::projectAssetsDir());
-    eng::assets::setSearchPaths(std::move(searchPaths));
+    // The runtime ends the game's scene and uninstalls the host and the
+    // audio backend while SDL is still up, also when a run fails half-way.
+    eng::RuntimeDef def;
+    def.renderer = &platform.sceneRenderer();
+    def.audio = std::make_unique<eng::sdl::SdlAudio>();
+    def.host = &host;
+    def.log = &console;
     // A script starts from a fresh installation unless it names a store, as
     // the runner does, and leaves the player's own settings alone.
     if (script && !opts.store) {
         scriptStore.emplace();
-        openStore(scriptStore->path() / "settings.txt");
+        def.settingsPath = storeIn(scriptStore->path() / "settings.txt");
     } else {
-        openStore(player::storePath(opts));
+        def.settingsPath = storeIn(player::storePath(opts));
     }
-    eng::Application::setLanguageCode(opts.lang.empty() ? player::languageFromLocale(std::getenv("LANG"))
-                                                        : opts.lang);
     const auto clockSeed =
         static_cast<std::uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count() & 0xffffffffu);
-    eng::seedRandom(opts.seed.value_or(script ? 1u : clockSeed));
+    def.randomSeed = opts.seed.value_or(script ? 1u : clockSeed);
+    if (opts.assets) { // searched before the project's own assets
+        def.assetSearchPaths.insert(def.assetSearchPaths.begin(), *opts.assets);
+    }
+    def.languageCode = opts.lang.empty() ? player::languageFromLocale(std::getenv("LANG")) : opts.lang;
+    eng::Runtime runtime(std::move(def));
 
     const SDL_Point size = platform.windowSize();
     eng::director().setView(std::make_unique<eng::View>(
         "glimmerfall", eng::Size{static_cast<float>(size.x), static_cast<float>(size.y)}));
     eng::sdl::Loop loop(platform, host);
 
-    game::start_up();
-    eng::Application* app = eng::Application::instance();
-    if (!app) {
-        throw std::runtime_error("the game created no application object");
-    }
-    app->initContextAttributes();
-    app->onLaunch();
+    // Made once the view exists, as on a device.
+    eng::Application& app = runtime.startApplication(game::start_up);
+    app.initContextAttributes();
+    app.onLaunch();
 
     if (!script) {
         loop.run();

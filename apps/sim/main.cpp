@@ -4,22 +4,15 @@
 #include "sim/Options.h"
 #include "sim/Script.h"
 #include "sim/ScriptRunner.h"
+#include "sim/Session.h"
 #include "sim/TempDir.h"
 #include "sim/TraceWriter.h"
 
 #include <cerrno>
-#include <core/Startup.h>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <engine/Application.h>
-#include <engine/Director.h>
-#include <engine/Host.h>
-#include <engine/Random.h>
-#include <engine/Settings.h>
-#include <engine/Texture.h>
 #include <filesystem>
-#include <headless/InProcessHost.h>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -35,33 +28,22 @@ constexpr int kExitFailure = 1;
 constexpr int kExitUsage = 2;
 constexpr int kExitMonkeyFault = 3;
 
-// Ends the scene while everything its nodes may touch still exists, after
-// the trace is closed (the teardown is not part of the run), also when the
-// run fails half-way.
-struct EngineTeardown {
-    EngineTeardown() = default;
-    EngineTeardown(const EngineTeardown&) = delete;
-    EngineTeardown& operator=(const EngineTeardown&) = delete;
-    ~EngineTeardown() {
-        eng::director().reset();
-        eng::host::setVM(nullptr);
-    }
+// Sums up the warnings that repeated once the run is over, also when it
+// failed half-way.
+class WarningSummary {
+  public:
+    explicit WarningSummary(sim::TraceLogSink& log) : log_(log) {}
+    ~WarningSummary() { log_.summary(); }
+    WarningSummary(const WarningSummary&) = delete;
+    WarningSummary& operator=(const WarningSummary&) = delete;
+
+  private:
+    sim::TraceLogSink& log_;
 };
 
 struct FileCloser {
     void operator()(std::FILE* f) const { std::fclose(f); }
 };
-
-// The store file exists from the start of a run, also when the game never
-// flushes; created before the trace is installed so it leaves no trace line.
-void openStore(const fs::path& path) {
-    std::error_code ec;
-    const bool existed = fs::exists(path, ec);
-    eng::settings().open(path);
-    if (!existed && !eng::settings().flush()) {
-        throw std::runtime_error("cannot create the store " + path.string());
-    }
-}
 
 // Where the trace goes, checked before anything runs: a trace that cannot
 // be written is found out before the store is made or a frame is played.
@@ -152,56 +134,14 @@ int play(const sim::Options& opts, const sim::Script& script) {
         tempStore.emplace();
         storePath = tempStore->path() / "settings.store";
     }
-    openStore(storePath);
 
-    eng::headless::InProcessHost host;
-    host.setAnswer("getScaleLevel", "()F", opts.hostScale);
-    for (const std::string& name : opts.hostMissing) {
-        host.setMissing(name);
-    }
-
+    sim::TraceLogSink log(trace);
     {
-        EngineTeardown teardown;
-        sim::TraceInstallation installed(trace);
-        eng::seedRandom(opts.seed);
-        eng::Application::setLanguageCode(opts.lang);
-        std::vector<fs::path> searchPaths;
-        if (opts.assets) {
-            searchPaths.push_back(*opts.assets);
-        }
-        searchPaths.push_back(eng::assets::projectAssetsDir());
-        eng::assets::setSearchPaths(std::move(searchPaths));
-        eng::host::setVM(&host);
-
-        sim::RunnerHooks hooks;
-        hooks.reward = [&host] {
-            if (!host.deliverNativeOnThread("callCppMethod")) {
-                throw sim::RunError("reward: the game registered no callCppMethod");
-            }
-        };
-        // The monkey watches from the launch on (a warning at launch is a
-        // fault too).
-        std::optional<sim::Monkey> monkey;
-        if (opts.monkey) {
-            monkey.emplace(monkeyOptions(opts), hooks, trace);
-        }
-
-        game::start_up();
-        eng::Application* app = eng::Application::instance();
-        if (!app) {
-            throw std::runtime_error("the game created no application object");
-        }
-        app->initContextAttributes();
-        // Script time 0 is the moment the launch hook has run: its events
-        // carry 0.000.
-        trace.setFrame(0);
-        app->onLaunch();
-
+        WarningSummary summary(log);
+        const auto monkey = sim::playSession(opts, script, storePath, trace, log,
+                                             opts.monkey ? std::optional(monkeyOptions(opts)) : std::nullopt);
         if (monkey) {
-            status = reportMonkey(opts, monkey->run(), trace);
-        } else {
-            sim::ScriptRunner runner(std::move(hooks), &trace);
-            runner.run(script);
+            status = reportMonkey(opts, *monkey, trace);
         }
     }
     if (!trace.flush()) {

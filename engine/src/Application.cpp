@@ -1,5 +1,7 @@
 #include "engine/Application.h"
 
+#include "RuntimeState.h"
+
 namespace eng {
 namespace {
 
@@ -11,6 +13,15 @@ std::string& language() {
 }
 
 } // namespace
+
+namespace app {
+
+void resetProcessState() {
+    g_attrs = {};
+    language() = "en";
+}
+
+} // namespace app
 
 Application::Application() {
     g_app = this;

@@ -1,5 +1,6 @@
 #include "engine/Host.h"
 
+#include "RuntimeState.h"
 #include "engine/Log.h"
 #include "engine/Trace.h"
 
@@ -92,6 +93,11 @@ bool getStaticMethodInfo(StaticMethodInfo& info, const char* classPath, const ch
     info.classID = cls;
     info.methodID = method;
     return true;
+}
+
+void clearNatives() {
+    std::lock_guard lock(nativesMutex);
+    natives.clear();
 }
 
 // An empty function removes the name.

@@ -1,5 +1,7 @@
 #include "engine/Log.h"
 
+#include "RuntimeState.h"
+
 #include <atomic>
 #include <cstdarg>
 #include <cstdio>
@@ -56,10 +58,6 @@ std::string format(const char* fmt, std::va_list args) {
 
 void setSink(Sink* sink) {
     installed.store(sink, std::memory_order_release);
-}
-
-Sink* sink() {
-    return &current();
 }
 
 void debug(const char* tag, const char* fmt, ...) {

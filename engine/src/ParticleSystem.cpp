@@ -1,5 +1,6 @@
 #include "engine/ParticleSystem.h"
 
+#include "RuntimeState.h"
 #include "engine/Decimal.h"
 #include "engine/Excerpt.h"
 #include "engine/Log.h"
@@ -18,6 +19,9 @@
 
 namespace eng {
 namespace {
+
+// Creation order of particle systems, for their seeds.
+std::atomic<std::uint64_t> created{0};
 
 constexpr float kDegToRad = std::numbers::pi_v<float> / 180.0f;
 // Frame times are compared with a microsecond of slack so that 60 frames of
@@ -266,7 +270,6 @@ ParticleSystem::ParticleSystem(ParticleConfig config, std::string file)
     // Variance comes from a generator of the system's own, seeded from the
     // file name and the creation order: runs stay reproducible, and the
     // game's random choices do not depend on how many particles were drawn.
-    static std::atomic<std::uint64_t> created{0};
     rng_ = std::hash<std::string>{}(file_) ^ (created.fetch_add(1) * 0xD1B54A32D192ED03ull);
 }
 
@@ -416,5 +419,13 @@ void ParticleSystem::simulate(float dt) {
         ++i;
     }
 }
+
+namespace particles {
+
+void resetCreationCount() {
+    created.store(0);
+}
+
+} // namespace particles
 
 } // namespace eng

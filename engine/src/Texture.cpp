@@ -112,6 +112,11 @@ void TextureCache::clear() {
     manifestLoaded_ = false;
 }
 
+void TextureCache::reset() {
+    clear();
+    retired_.clear();
+}
+
 namespace {
 
 bool parseColor(std::string_view s, Color4B& out) {

@@ -1,5 +1,7 @@
 #include "engine/Trace.h"
 
+#include "RuntimeState.h"
+
 #include <atomic>
 #include <memory>
 #include <mutex>

@@ -10,6 +10,10 @@
 
 namespace game {
 
+Game_app::~Game_app() {
+    state::reset_process_state();
+}
+
 void Game_app::initContextAttributes() {
     eng::ContextAttributes attrs;
     attrs.red = 8;

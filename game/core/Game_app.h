@@ -8,7 +8,9 @@ namespace game {
 class Game_app : public eng::Application {
   public:
     Game_app() = default;
-    ~Game_app() override = default;
+    // The game's process variables return to their start with it, so that
+    // the next application starts as in a fresh process.
+    ~Game_app() override;
 
     void initContextAttributes() override;
     // Configures the view, starts the music, writes the first-run defaults

@@ -9,15 +9,10 @@
 
 namespace game {
 
-Game_app& start_up() {
-    // Function-local: created by the first call, lives until the process ends.
-    static Game_app& app = []() -> Game_app& {
-        eng::log::debug("main", "glimmerfall: start-up, creating the application");
-        eng::host::registerNative("callCppMethod", [] { callCppMethod(); });
-        static Game_app instance;
-        return instance;
-    }();
-    return app;
+std::unique_ptr<Game_app> start_up() {
+    eng::log::debug("main", "glimmerfall: start-up, creating the application");
+    eng::host::registerNative("callCppMethod", [] { callCppMethod(); });
+    return std::make_unique<Game_app>();
 }
 
 void dump_process_state(eng::Json& out) {

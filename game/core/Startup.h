@@ -3,15 +3,17 @@
 #pragma once
 
 #include <engine/Json.h>
+#include <memory>
 
 namespace game {
 
 class Game_app;
 
-// The library's start-up call: writes the start-up debug line under the tag
-// "main", registers the host's native callback and creates the one
-// application object (never destroyed). A second call returns the same object.
-Game_app& start_up();
+// The library's start-up call, the runtime's application factory
+// (eng::RuntimeDef::application): writes the start-up debug line under the
+// tag "main", registers the host's native callback and creates the
+// application object, which the runtime owns.
+std::unique_ptr<Game_app> start_up();
 
 // The process-wide game variables by their names in the code (the runner's
 // "state" object).

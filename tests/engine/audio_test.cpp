@@ -2,6 +2,7 @@
 #include "engine/capture_sinks.h"
 
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -28,15 +29,16 @@ class RecordingBackend final : public eng::AudioBackend {
 
 class AudioTest : public ::testing::Test {
   protected:
-    void SetUp() override { audio().reset(); }
-    void TearDown() override {
-        audio().setBackend(nullptr);
-        audio().reset();
+    // A fresh runtime whose sound goes to backend.
+    void restart(std::unique_ptr<eng::AudioBackend> backend) {
+        runtime_.reset();
+        runtime_.emplace(eng::RuntimeDef{.audio = std::move(backend)});
     }
+    std::optional<test::Captured> runtime_{std::in_place};
 };
 
 TEST_F(AudioTest, RecordsStateAndTracesEveryRequest) {
-    test::CapturedTrace trace;
+    auto& trace = runtime_->trace;
     audio().playBackgroundMusic("SeaSide (1).mp3", true);
     audio().pauseBackgroundMusic();
     EXPECT_TRUE(audio().musicPaused());
@@ -80,7 +82,7 @@ TEST_F(AudioTest, RecordsStateAndTracesEveryRequest) {
 
 TEST_F(AudioTest, ForwardsToTheBackend) {
     std::vector<std::string> got;
-    audio().setBackend(std::make_unique<RecordingBackend>(got));
+    restart(std::make_unique<RecordingBackend>(got));
     audio().playBackgroundMusic("a.mp3", false);
     audio().pauseBackgroundMusic();
     audio().resumeBackgroundMusic();
@@ -96,7 +98,7 @@ TEST_F(AudioTest, ForwardsToTheBackend) {
 }
 
 TEST_F(AudioTest, VolumesStayWithinZeroToOne) {
-    test::CapturedTrace trace;
+    auto& trace = runtime_->trace;
     audio().setBackgroundMusicVolume(1.5f);
     audio().setEffectsVolume(-0.2f);
     EXPECT_FLOAT_EQ(audio().musicVolume(), 1.0f);

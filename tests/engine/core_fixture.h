@@ -1,8 +1,9 @@
-// Shared set-up for engine tests: a fresh director with a running scene.
+// Shared set-up for engine tests: a fresh runtime with a running scene.
 #pragma once
 
 #include <engine/Director.h>
 #include <engine/Layer.h>
+#include <engine/Runtime.h>
 #include <gtest/gtest.h>
 
 namespace enginetest {
@@ -10,12 +11,10 @@ namespace enginetest {
 class EngineTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        eng::director().reset();
         auto scene = eng::Scene::create();
         scene_ = scene.get();
         eng::director().runWithScene(std::move(scene));
     }
-    void TearDown() override { eng::director().reset(); }
 
     // Runs n frames of 1/60 s.
     static void frames(int n) {
@@ -24,6 +23,7 @@ class EngineTest : public ::testing::Test {
         }
     }
 
+    eng::Runtime runtime_{{}};
     eng::Scene* scene_ = nullptr;
 };
 

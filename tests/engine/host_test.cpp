@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <gtest/gtest.h>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <thread>
@@ -17,12 +18,8 @@ constexpr const char* kClass = "org/example/app/AppActivity";
 
 class HostTest : public ::testing::Test {
   protected:
-    void SetUp() override { eng::host::setVM(&host_); }
-    void TearDown() override { eng::host::setVM(nullptr); }
-
-    test::CapturedLog log_;
-    test::CapturedTrace trace_;
     InProcessHost host_;
+    std::optional<test::Captured> rt_{eng::RuntimeDef{.host = &host_}};
 };
 
 TEST_F(HostTest, FoundMethodIsCalledRecordedAndTraced) {
@@ -53,9 +50,10 @@ TEST_F(HostTest, FoundMethodIsCalledRecordedAndTraced) {
     ASSERT_EQ(calls[2].args.size(), 1u);
     EXPECT_EQ(calls[2].args[0].j, 1234567890123LL);
 
-    EXPECT_EQ(trace_.lines(), (std::vector<std::string>{"host callRewardedVideo ()V",
-                                                        "host getScaleLevel ()F", "host Submit_Score (J)V"}));
-    EXPECT_TRUE(log_.warnings().empty());
+    EXPECT_EQ(rt_->trace.lines(),
+              (std::vector<std::string>{"host callRewardedVideo ()V", "host getScaleLevel ()F",
+                                        "host Submit_Score (J)V"}));
+    EXPECT_TRUE(rt_->log.warnings().empty());
     EXPECT_EQ(host_.localRefsDeleted(), 3);
     EXPECT_EQ(host_.localRefsOutstanding(), 0);
 }
@@ -78,30 +76,35 @@ TEST_F(HostTest, MissingMethodLeavesInfoEmptyReleasesClassWarnsAndTraces) {
     EXPECT_EQ(host_.localRefsDeleted(), 1);
     EXPECT_EQ(host_.localRefsOutstanding(), 0);
     EXPECT_TRUE(host_.calls().empty());
-    EXPECT_EQ(trace_.lines(), (std::vector<std::string>{"host-missing getScaleLevel ()F"}));
-    const auto warnings = log_.warnings();
+    EXPECT_EQ(rt_->trace.lines(), (std::vector<std::string>{"host-missing getScaleLevel ()F"}));
+    const auto warnings = rt_->log.warnings();
     ASSERT_EQ(warnings.size(), 1u);
     for (const char* part : {kClass, "getScaleLevel", "()F"}) {
         EXPECT_NE(warnings[0].find(part), std::string::npos) << warnings[0];
     }
-    EXPECT_TRUE(log_.debugs().empty()); // never on the game's debug channel
+    EXPECT_TRUE(rt_->log.debugs().empty()); // never on the game's debug channel
 }
 
 TEST_F(HostTest, NoVMCountsAsMissing) {
-    eng::host::setVM(nullptr);
+    rt_.reset();
+    rt_.emplace();
     StaticMethodInfo info;
     EXPECT_FALSE(eng::host::getStaticMethodInfo(info, kClass, "showFullAd", "()V"));
     EXPECT_EQ(info.env, nullptr);
-    EXPECT_EQ(trace_.lines(), (std::vector<std::string>{"host-missing showFullAd ()V"}));
-    EXPECT_EQ(log_.warnings().size(), 1u);
+    EXPECT_EQ(rt_->trace.lines(), (std::vector<std::string>{"host-missing showFullAd ()V"}));
+    EXPECT_EQ(rt_->log.warnings().size(), 1u);
 }
 
-TEST_F(HostTest, DestroyedHostUnsetsItselfAsVM) {
+TEST_F(HostTest, TheRuntimesHostGoesWithIt) {
+    rt_.reset();
+    InProcessHost other;
     {
-        InProcessHost other;
-        eng::host::setVM(&other);
+        eng::Runtime runtime({.host = &other});
+        EXPECT_EQ(eng::host::vm(), &other);
+        eng::host::registerNative("callCppMethod", [] {});
     }
     EXPECT_EQ(eng::host::vm(), nullptr);
+    EXPECT_FALSE(eng::host::callNative("callCppMethod"));
 }
 
 TEST_F(HostTest, NativeRunsOnTheHostsOwnThread) {
@@ -138,7 +141,7 @@ TEST_F(HostTest, CallsFromTwoThreadsAreAllRecorded) {
     callMany();
     other.join();
     EXPECT_EQ(host_.calls().size(), 400u);
-    EXPECT_EQ(trace_.lines().size(), 400u);
+    EXPECT_EQ(rt_->trace.lines().size(), 400u);
     EXPECT_EQ(host_.localRefsOutstanding(), 0);
 }
 
@@ -207,9 +210,8 @@ class RaisingHost final : public eng::host::HostVM, public eng::host::HostEnv {
 };
 
 TEST(HostExceptions, AFailedLookupClearsWhatTheHostRaised) {
-    test::CapturedLog log;
     RaisingHost host;
-    eng::host::setVM(&host);
+    test::Captured captured({.host = &host});
     StaticMethodInfo info;
     EXPECT_FALSE(eng::host::getStaticMethodInfo(info, "org/example/Missing", "rateUs", "()V"));
     EXPECT_FALSE(host.pending_);
@@ -218,7 +220,6 @@ TEST(HostExceptions, AFailedLookupClearsWhatTheHostRaised) {
     EXPECT_FALSE(host.pending_);
     EXPECT_EQ(host.cleared_, 2);
     EXPECT_EQ(host.deleted_, 1); // the class found before the method lookup failed
-    eng::host::setVM(nullptr);
 }
 
 } // namespace

@@ -12,7 +12,8 @@
 namespace {
 
 TEST(Log, SinkGetsFormattedLinesOnTwoChannels) {
-    test::CapturedLog log;
+    test::Captured captured;
+    auto& log = captured.log;
     eng::log::debug("main", "videos%d", 7);
     eng::log::debug("game", "Get Scale Height %f", 0.9);
     eng::log::warn("picture not found: %s", "x.png");
@@ -27,7 +28,6 @@ TEST(Log, SinkGetsFormattedLinesOnTwoChannels) {
 }
 
 TEST(Log, DefaultSinkWritesToStandardError) {
-    eng::log::setSink(nullptr);
     ::testing::internal::CaptureStderr();
     eng::log::debug("main", "ID%d", 3);
     eng::log::warn("store %s", "damaged");
@@ -35,7 +35,6 @@ TEST(Log, DefaultSinkWritesToStandardError) {
 }
 
 TEST(Log, DefaultSinkKeepsLinesWholeAcrossThreads) {
-    eng::log::setSink(nullptr);
     ::testing::internal::CaptureStderr();
     const auto write = [](const char* tag) {
         for (int i = 0; i < 200; ++i) {
@@ -55,10 +54,10 @@ TEST(Log, DefaultSinkKeepsLinesWholeAcrossThreads) {
 }
 
 TEST(Trace, EmitWithoutSinkDoesNothingAndSinkSeesKindAndDetail) {
-    eng::trace::setSink(nullptr);
     eng::trace::emit("scene", "Home_screen"); // no sink: nothing happens
     {
-        test::CapturedTrace trace;
+        test::Captured captured;
+        auto& trace = captured.trace;
         eng::trace::emit("scene", "Home_screen");
         eng::trace::emit("store-flush");
         std::thread other([] { eng::trace::emit("host", "callRewardedVideo ()V"); });

@@ -1,4 +1,5 @@
 #include "core_fixture.h"
+#include "engine/capture_sinks.h"
 
 #include <engine/Log.h>
 #include <engine/ParticleSystem.h>
@@ -21,29 +22,21 @@ std::string plist(const std::string& body) {
            "</dict>\n</plist>\n";
 }
 
-// Captures warnings and trace events while a test runs.
-class Capture : public log::Sink {
+// Captures warnings and trace events while a test runs, in a runtime that
+// searches the asset folders of the moment (and leaves them in place).
+class Capture {
   public:
-    Capture() {
-        log::setSink(this);
-        trace::setSink([this](std::string_view kind, std::string_view detail) {
-            std::lock_guard lock(mutex_);
-            traces.push_back(std::string(kind) + " " + std::string(detail));
-        });
-    }
-    ~Capture() override {
-        log::setSink(nullptr);
-        trace::setSink(nullptr);
-    }
-    void debug(std::string_view, std::string_view) override {}
-    void warn(std::string_view line) override {
-        std::lock_guard lock(mutex_);
-        warnings.emplace_back(line);
-    }
-    std::vector<std::string> warnings, traces;
+    Capture() : paths_{assets::searchPaths()}, captured_(RuntimeDef{.assetSearchPaths = paths_.saved}) {}
+    std::vector<std::string> warnings() const { return captured_.log.warnings(); }
+    std::vector<std::string> traces() const { return captured_.trace.lines(); }
 
   private:
-    std::mutex mutex_;
+    struct KeptPaths {
+        std::vector<std::filesystem::path> saved;
+        ~KeptPaths() { assets::setSearchPaths(saved); }
+    };
+    KeptPaths paths_;
+    test::Captured captured_;
 };
 
 // A scratch assets folder that is the only search path while it lives.
@@ -156,8 +149,8 @@ TEST(ParticleSystemCreate, BadFilesGiveNoSystemOneWarningAndATrace) {
         }
         Capture capture;
         EXPECT_EQ(ParticleSystem::create("case.plist"), nullptr) << c.what;
-        EXPECT_EQ(capture.warnings.size(), 1u) << c.what;
-        EXPECT_EQ(capture.traces, std::vector<std::string>{"particle-missing case.plist"}) << c.what;
+        EXPECT_EQ(capture.warnings().size(), 1u) << c.what;
+        EXPECT_EQ(capture.traces(), std::vector<std::string>{"particle-missing case.plist"}) << c.what;
     }
 }
 
@@ -184,8 +177,8 @@ TEST(ParticleSystemCreate, GoodFileIsTracedAndNamesItsPicture) {
     EXPECT_EQ(ps->config().maxParticles, 7);
     EXPECT_EQ(ps->pictureName(), "good.plist");
     EXPECT_EQ(std::string(ps->typeName()), "ParticleSystem");
-    EXPECT_TRUE(capture.warnings.empty());
-    EXPECT_EQ(capture.traces, std::vector<std::string>{"particle good.plist"});
+    EXPECT_TRUE(capture.warnings().empty());
+    EXPECT_EQ(capture.traces(), std::vector<std::string>{"particle good.plist"});
 }
 
 TEST(ParticleSimulation, NeverExceedsTheBoundAndNeverReallocates) {

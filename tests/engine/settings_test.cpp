@@ -69,11 +69,12 @@ class SettingsTest : public ::testing::Test {
 
     fs::path dir_;
     fs::path path_;
-    test::CapturedLog log_;
+    test::Captured captured_;
+    test::CapturedLog& log_ = captured_.log;
 };
 
 TEST_F(SettingsTest, ValuesSurviveFlushAndReopen) {
-    test::CapturedTrace trace;
+    auto& trace = captured_.trace;
     settings().open(path_);
     EXPECT_TRUE(settings().snapshot().empty());
     EXPECT_FALSE(fs::exists(path_)); // created by the first flush only
@@ -159,7 +160,7 @@ TEST_F(SettingsTest, EmptyStoreWritesAFileThatLoads) {
 }
 
 TEST_F(SettingsTest, KeysWithBlanksOrControlsAreRefused) {
-    test::CapturedTrace trace;
+    auto& trace = captured_.trace;
     settings().open(path_);
     for (const std::string_view key :
          {std::string_view(""), std::string_view("a b"), std::string_view("a\tb"), std::string_view("a\nb"),
@@ -173,7 +174,7 @@ TEST_F(SettingsTest, KeysWithBlanksOrControlsAreRefused) {
 }
 
 TEST_F(SettingsTest, FlushWithoutAFileKeepsValuesAndReportsNotSaved) {
-    test::CapturedTrace trace;
+    auto& trace = captured_.trace;
     settings().setInt("temp", 1);
     EXPECT_FALSE(settings().flush());
     EXPECT_EQ(settings().getInt("temp"), 1);
@@ -408,7 +409,7 @@ TEST(SettingsFormat, SerializeAndParseAgree) {
 // The rewarded-video callback writes and flushes on the host's thread while
 // the main loop reads every frame and writes now and then itself.
 TEST_F(SettingsTest, ConcurrentWritersAndReadersAgree) {
-    test::CapturedTrace trace;
+    auto& trace = captured_.trace;
     settings().open(path_);
     constexpr int kRounds = 200;
     std::atomic<bool> done{false};

@@ -1,5 +1,5 @@
-// Drives the game in process: a fresh engine, store, audio and game state
-// for every test, the in-process host, and captured trace and log lines.
+// Drives the game in process: a fresh runtime and game state for every
+// test, the in-process host, and captured trace and log lines.
 #pragma once
 
 #include "engine/capture_sinks.h"
@@ -12,9 +12,10 @@
 #include <engine/Application.h>
 #include <engine/Audio.h>
 #include <engine/Director.h>
-#include <engine/Random.h>
+#include <engine/Runtime.h>
 #include <engine/Settings.h>
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,24 +24,23 @@ namespace gametest {
 class GameTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        eng::director().reset();
-        eng::settings().close();
-        eng::audio().reset();
         game::state::reset_process_state();
-        eng::Application::setLanguageCode("en");
-        eng::seedRandom(1);
         host_.setAnswer("getScaleLevel", "()F", 1.0f);
-        eng::host::setVM(&host_);
+        start(host_);
     }
 
-    void TearDown() override {
-        eng::director().reset();
-        eng::host::setVM(nullptr);
+    void TearDown() override { runtime_.reset(); }
+
+    // A fresh runtime on host, with the log and the trace captured.
+    void start(eng::headless::InProcessHost& host) {
+        runtime_.reset();
+        runtime_.emplace(eng::RuntimeDef{.host = &host, .log = &log_, .trace = trace_.sink()});
     }
 
-    // The device's start: the library's start-up call, then the launch hook.
+    // The device's start: the library's start-up call (once per runtime),
+    // then the launch hook.
     game::Game_app& launch() {
-        game::Game_app& app = game::start_up();
+        auto& app = static_cast<game::Game_app&>(runtime_->startApplication(game::start_up));
         app.initContextAttributes();
         app.onLaunch();
         return app;
@@ -129,6 +129,7 @@ class GameTest : public ::testing::Test {
     eng::headless::InProcessHost host_;
     test::CapturedLog log_;
     test::CapturedTrace trace_;
+    std::optional<eng::Runtime> runtime_;
 };
 
 } // namespace gametest

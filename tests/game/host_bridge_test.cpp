@@ -100,7 +100,7 @@ TEST_F(HostBridgeTest, RewardUnlocksEveryRequestedCategoryInTheCallbacksOrder) {
 // The callback reads the flags on the host's thread while taps set them on
 // the main thread (run under the thread sanitizer to see the difference).
 TEST_F(HostBridgeTest, RewardOnTheHostThreadWhileTapsSetFlags) {
-    game::start_up(); // registers the native the host calls
+    runtime_->startApplication(game::start_up); // registers the native the host calls
     std::thread host([] {
         for (int i = 0; i < 200; ++i) {
             game::callCppMethod();

@@ -47,7 +47,7 @@ TEST_F(LaunchTest, LaunchSetsUpViewFrameRateMusicAndContext) {
     const eng::ContextAttributes a = eng::Application::contextAttributes();
     EXPECT_EQ((std::vector<int>{a.red, a.green, a.blue, a.alpha, a.depth, a.stencil}),
               (std::vector<int>{8, 8, 8, 8, 24, 8}));
-    EXPECT_EQ(eng::Application::instance(), &game::start_up());
+    EXPECT_EQ(eng::Application::instance(), runtime_->application());
 }
 
 TEST_F(LaunchTest, SecondLaunchWritesNothingAndKeepsEarnedUnlocks) {

@@ -37,7 +37,7 @@ TEST_F(SkeletonTest, BannerScalingFollowsTheHostsAnswer) {
         if (c.missing) {
             host.setMissing("getScaleLevel");
         }
-        eng::host::setVM(&host);
+        start(host);
         launch();
         seconds(7.0);
         auto* loading = screen<game::Loading_Screen>();
@@ -57,7 +57,6 @@ TEST_F(SkeletonTest, BannerScalingFollowsTheHostsAnswer) {
             // Later screens find the level set and never ask again.
             EXPECT_EQ(scale_requests(host), c.host_calls);
         }
-        eng::host::setVM(&host_);
         TearDown();
     }
 }

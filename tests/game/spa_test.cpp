@@ -14,11 +14,11 @@
 #include <cstdio>
 #include <engine/Audio.h>
 #include <engine/Director.h>
-#include <engine/Host.h>
-#include <engine/Texture.h>
+#include <engine/Runtime.h>
 #include <gtest/gtest.h>
 #include <headless/InProcessHost.h>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -163,16 +163,13 @@ std::string cucumbers_and_steam() {
 class SpaTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        eng::director().reset();
-        eng::audio().reset();
         game::state::reset_process_state();
-        eng::assets::setSearchPaths({eng::assets::projectAssetsDir()});
         host_.setAnswer("getScaleLevel", "()F", 1.0f);
-        eng::host::setVM(&host_);
         out_ = std::tmpfile();
         ASSERT_NE(out_, nullptr);
         trace_ = std::make_unique<sim::TraceWriter>(out_);
-        installed_ = std::make_unique<sim::TraceInstallation>(*trace_);
+        log_ = std::make_unique<sim::TraceLogSink>(*trace_);
+        runtime_.emplace(eng::RuntimeDef{.host = &host_, .log = log_.get(), .trace = trace_->sink()});
         auto scene = game::spa_screen_playarea::createScene();
         ASSERT_NE(scene, nullptr);
         eng::director().runWithScene(std::move(scene));
@@ -181,13 +178,12 @@ class SpaTest : public ::testing::Test {
 
     void TearDown() override {
         runner_.reset();
-        eng::director().reset();
-        installed_.reset();
+        runtime_.reset();
+        log_.reset();
         trace_.reset();
         if (out_) {
             std::fclose(out_);
         }
-        eng::host::setVM(nullptr);
     }
 
     void play(const std::string& script) { runner_->run(sim::ScriptParser().parse(script, "spa.txt")); }
@@ -235,7 +231,8 @@ class SpaTest : public ::testing::Test {
     eng::headless::InProcessHost host_;
     std::FILE* out_ = nullptr;
     std::unique_ptr<sim::TraceWriter> trace_;
-    std::unique_ptr<sim::TraceInstallation> installed_;
+    std::unique_ptr<sim::TraceLogSink> log_;
+    std::optional<eng::Runtime> runtime_;
     std::unique_ptr<sim::ScriptRunner> runner_;
 };
 

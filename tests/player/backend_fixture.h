@@ -5,11 +5,13 @@
 #include <SDL_image.h>
 #include <engine/Director.h>
 #include <engine/Layer.h>
+#include <engine/Runtime.h>
 #include <engine/Texture.h>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 #include <sdl/Platform.h>
 #include <unistd.h>
 #include <vector>
@@ -59,17 +61,23 @@ inline std::filesystem::path testAssets() {
 class BackendTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        eng::director().reset();
-        eng::assets::setSearchPaths({testAssets()});
         open(std::filesystem::path()); // no labels: pixels show the fill colours
+        start({});
+    }
+    void TearDown() override {
+        runtime_.reset();
+        platform_.reset();
+    }
+
+    // A fresh runtime from def that searches the test pictures, with an
+    // empty scene running.
+    void start(eng::RuntimeDef def) {
+        runtime_.reset();
+        def.assetSearchPaths = {testAssets()};
+        runtime_.emplace(std::move(def));
         auto scene = eng::Scene::create();
         scene_ = scene.get();
         eng::director().runWithScene(std::move(scene));
-    }
-    void TearDown() override {
-        eng::director().reset();
-        platform_.reset();
-        eng::assets::setSearchPaths({eng::assets::projectAssetsDir()});
     }
 
     // (Re)opens the window, with labels in the given font (none when empty).
@@ -112,6 +120,7 @@ class BackendTest : public ::testing::Test {
     }
 
     std::unique_ptr<eng::sdl::Platform> platform_;
+    std::optional<eng::Runtime> runtime_;
     eng::Scene* scene_ = nullptr;
     std::vector<Uint32> pixels_;
     int width_ = 0, height_ = 0;

@@ -3,6 +3,8 @@
 #include <atomic>
 #include <engine/Application.h>
 #include <engine/Host.h>
+#include <engine/Runtime.h>
+#include <optional>
 #include <sdl/DesktopHost.h>
 #include <sdl/Loop.h>
 #include <thread>
@@ -27,11 +29,7 @@ bool callVoid(const char* name, const char* sig = "()V") {
 
 class HostTest : public ::testing::Test {
   protected:
-    void SetUp() override { eng::host::setVM(&host_); }
-    void TearDown() override {
-        eng::host::setVM(nullptr);
-        eng::host::registerNative("callCppMethod", nullptr);
-    }
+    void TearDown() override { runtime_.reset(); }
     SDL_FPoint centre(const SDL_FRect& r) { return {r.x + r.w / 2, r.y + r.h / 2}; }
     void click(SDL_FPoint p) {
         host_.mousePressed(p, kOut);
@@ -39,6 +37,7 @@ class HostTest : public ::testing::Test {
     }
     static constexpr SDL_Point kOut{576, 768};
     DesktopHost host_{0.9f};
+    std::optional<eng::Runtime> runtime_{eng::RuntimeDef{.host = &host_}};
 };
 
 TEST_F(HostTest, AnswersEveryMethodOfTheBridgeAndNoOther) {
@@ -156,8 +155,8 @@ class LoopTest : public playertest::BackendTest {
   protected:
     void SetUp() override {
         BackendTest::SetUp();
+        start({.renderer = &platform_->sceneRenderer(), .host = &host_});
         eng::director().setView(std::make_unique<eng::View>("test"));
-        eng::host::setVM(&host_);
         loop_ = std::make_unique<eng::sdl::Loop>(*platform_, host_);
         auto* n = scene_->addChild(eng::Node::create());
         eng::TouchListener l;
@@ -172,7 +171,6 @@ class LoopTest : public playertest::BackendTest {
     }
     void TearDown() override {
         loop_.reset();
-        eng::host::setVM(nullptr);
         BackendTest::TearDown();
     }
     static void push(Uint32 type, int x, int y) {

@@ -9,9 +9,11 @@
 #include <cstdio>
 #include <engine/Director.h>
 #include <engine/Layer.h>
+#include <engine/Runtime.h>
 #include <engine/Sprite.h>
 #include <engine/Trace.h>
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -194,8 +196,13 @@ class SimRunnerTest : public ::testing::Test {
         float x, y;
     };
 
-    void SetUp() override {
-        eng::director().reset();
+    void SetUp() override { start({}); }
+    void TearDown() override { runtime_.reset(); }
+
+    // A fresh runtime from def, running the probe scene.
+    void start(eng::RuntimeDef def) {
+        runtime_.reset();
+        runtime_.emplace(std::move(def));
         auto scene = eng::Scene::create();
         auto layer = eng::Layer::create();
         layer->setName("Probe_screen");
@@ -211,10 +218,6 @@ class SimRunnerTest : public ::testing::Test {
         scene->addChild(std::move(layer));
         eng::director().runWithScene(std::move(scene));
     }
-    void TearDown() override {
-        eng::trace::setSink(nullptr);
-        eng::director().reset();
-    }
 
     void note(const char* kind, const eng::Touch& t) {
         const eng::Vec2 p = t.location();
@@ -226,6 +229,7 @@ class SimRunnerTest : public ::testing::Test {
     }
 
     std::vector<Seen> seen_;
+    std::optional<eng::Runtime> runtime_;
 };
 
 TEST_F(SimRunnerTest, TapHasNoFrameBetweenDownAndUp) {
@@ -288,7 +292,8 @@ TEST_F(SimRunnerTest, TraceCarriesTheTimeOfTheFrame) {
     ASSERT_NE(f, nullptr);
     {
         sim::TraceWriter trace(f);
-        sim::TraceInstallation installed(trace);
+        sim::TraceLogSink log(trace);
+        start({.log = &log, .trace = trace.sink()});
         eng::trace::emit("probe", "before");
         sim::RunnerHooks hooks;
         hooks.custom = [](const sim::Command& c) { eng::trace::emit("custom", c.path); };
@@ -301,6 +306,7 @@ TEST_F(SimRunnerTest, TraceCarriesTheTimeOfTheFrame) {
         parser.addCommand("mark", {sim::Arg::Path});
         sim::ScriptRunner(hooks, &trace).run(parser.parse("frames 61\nmark between\n", "t.txt"));
         trace.flush();
+        runtime_.reset(); // before the writer goes
     }
     std::rewind(f);
     std::string text;
@@ -309,7 +315,8 @@ TEST_F(SimRunnerTest, TraceCarriesTheTimeOfTheFrame) {
         text += buf;
     }
     std::fclose(f);
-    EXPECT_EQ(text.rfind("0.000 probe before\n0.017 probe in-frame\n", 0), 0u) << text;
+    EXPECT_EQ(text.rfind("0.000 scene Probe_screen\n0.000 probe before\n0.017 probe in-frame\n", 0), 0u)
+        << text;
     EXPECT_NE(text.find("1.017 probe in-frame\n1.017 custom between\n"), std::string::npos) << text;
 }
 

@@ -214,9 +214,10 @@ std::string MonkeyResult::summaryLine(std::uint32_t seed) const {
 }
 
 struct Monkey::Impl final : eng::log::Sink {
-    Impl(MonkeyOptions o, RunnerHooks hooks, TraceWriter& t)
+    Impl(MonkeyOptions o, RunnerHooks hooks, TraceWriter& t, eng::log::Sink& next)
         : opts(std::move(o)), trace(t), rng(0x6D6F6E6B6579ull ^ opts.seed),
           runner(withChecks(std::move(hooks)), &trace) {
+        previousLog = &next;
         if (opts.maxMemoryMb == 0) {
             opts.maxMemoryMb = defaultMemoryBoundMb();
         }
@@ -226,18 +227,9 @@ struct Monkey::Impl final : eng::log::Sink {
         if (!body) {
             throw std::runtime_error("monkey: cannot make its session file in " + folder.path().string());
         }
-        previousLog = eng::log::sink();
-        eng::log::setSink(this);
-        eng::trace::setSink([this](std::string_view kind, std::string_view detail) {
-            trace.write(kind, detail);
-            observe(kind, detail);
-        });
     }
 
     ~Impl() override {
-        eng::trace::setSink(
-            [&t = trace](std::string_view kind, std::string_view detail) { t.write(kind, detail); });
-        eng::log::setSink(previousLog);
         if (body) {
             std::fclose(body);
         }
@@ -647,8 +639,19 @@ struct Monkey::Impl final : eng::log::Sink {
     std::uint64_t violationFrame = 0;
 };
 
-Monkey::Monkey(MonkeyOptions options, RunnerHooks hooks, TraceWriter& trace)
-    : impl_(std::make_unique<Impl>(std::move(options), std::move(hooks), trace)) {}
+Monkey::Monkey(MonkeyOptions options, RunnerHooks hooks, TraceWriter& trace, eng::log::Sink& log)
+    : impl_(std::make_unique<Impl>(std::move(options), std::move(hooks), trace, log)) {}
+
+eng::log::Sink* Monkey::logSink() {
+    return impl_.get();
+}
+
+eng::trace::Sink Monkey::traceSink() {
+    return [impl = impl_.get()](std::string_view kind, std::string_view detail) {
+        impl->trace.write(kind, detail);
+        impl->observe(kind, detail);
+    };
+}
 
 Monkey::~Monkey() = default;
 

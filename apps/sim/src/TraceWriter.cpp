@@ -104,16 +104,8 @@ void TraceLogSink::warn(std::string_view line) {
     warnings_.warn(line);
 }
 
-TraceInstallation::TraceInstallation(TraceWriter& trace) : logSink_(trace) {
-    eng::trace::setSink(
-        [&trace](std::string_view kind, std::string_view detail) { trace.write(kind, detail); });
-    eng::log::setSink(&logSink_);
-}
-
-TraceInstallation::~TraceInstallation() {
-    eng::log::setSink(nullptr);
-    eng::trace::setSink(nullptr);
-    logSink_.summary();
+eng::trace::Sink TraceWriter::sink() {
+    return [this](std::string_view kind, std::string_view detail) { write(kind, detail); };
 }
 
 } // namespace sim

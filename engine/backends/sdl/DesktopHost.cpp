@@ -100,11 +100,7 @@ void button(SDL_Renderer* r, Fonts* fonts, const SDL_FRect& rect, std::string_vi
 
 DesktopHost::DesktopHost(float scaleLevel) : scale_(scaleLevel), counts_(kMethods.size(), 0) {}
 
-DesktopHost::~DesktopHost() {
-    if (host::vm() == this) {
-        host::setVM(nullptr);
-    }
-}
+DesktopHost::~DesktopHost() = default;
 
 std::span<const DesktopHost::Method> DesktopHost::methods() {
     return kMethods;

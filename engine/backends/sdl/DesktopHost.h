@@ -43,7 +43,8 @@ class DesktopHost final : public host::HostVM, public host::HostEnv {
     // scaleLevel is what "getScaleLevel" answers; below 1 a banner strip of
     // (1 - scaleLevel) of the height is drawn at the bottom.
     explicit DesktopHost(float scaleLevel = 1.0f);
-    // Waits for a callback thread still running; unsets itself as the VM.
+    // Waits for a callback thread still running. Installed through
+    // eng::RuntimeDef::host; outlives the runtime.
     ~DesktopHost() override;
     DesktopHost(const DesktopHost&) = delete;
     DesktopHost& operator=(const DesktopHost&) = delete;

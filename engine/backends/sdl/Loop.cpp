@@ -9,15 +9,10 @@
 
 namespace eng::sdl {
 
-Loop::~Loop() {
-    if (director().renderer() == &platform_.sceneRenderer()) {
-        director().setRenderer(nullptr);
-    }
-}
+Loop::~Loop() = default;
 
 Loop::Loop(Platform& platform, DesktopHost& host)
     : platform_(platform), host_(host), clock_(director().animationInterval()) {
-    director().setRenderer(&platform_.sceneRenderer());
     if (View* view = director().view()) {
         const SDL_Point w = platform_.windowSize();
         view->setFrameSize(Size{static_cast<float>(w.x), static_cast<float>(w.y)});
@@ -215,9 +210,9 @@ bool Loop::scriptFrame(bool paced) {
     // Unpaced offscreen runs are watched by nobody: frames are drawn only
     // when a screenshot asks for one, which makes them several times faster.
     const bool show = paced || !platform_.offscreen();
-    director().setRenderer(show ? &platform_.sceneRenderer() : nullptr);
+    platform_.sceneRenderer().setSkipping(!show);
     const bool ran = director().stepFrame(dt);
-    director().setRenderer(&platform_.sceneRenderer());
+    platform_.sceneRenderer().setSkipping(false);
     if (show) {
         finishFrame(ran && director().runningScene());
     }
@@ -248,10 +243,10 @@ void Loop::run() {
         for (int steps = clock_.advance(elapsed); steps > 0; --steps) {
             // Catching up after a slow frame: only the last step is drawn, so
             // slow drawing cannot make the loop fall further behind.
-            director().setRenderer(steps == 1 ? &platform_.sceneRenderer() : nullptr);
+            platform_.sceneRenderer().setSkipping(steps != 1);
             drawn = director().stepFrame(clock_.interval()) && director().runningScene() && steps == 1;
         }
-        director().setRenderer(&platform_.sceneRenderer());
+        platform_.sceneRenderer().setSkipping(false);
         finishFrame(drawn);
     }
 }

@@ -18,7 +18,8 @@ class Platform;
 
 class Loop {
   public:
-    // Installs the platform's scene renderer as the engine's renderer.
+    // The platform's scene renderer draws the engine's frames when the
+    // runtime has it as its renderer (eng::RuntimeDef::renderer).
     Loop(Platform& platform, DesktopHost& host);
     ~Loop();
     Loop(const Loop&) = delete;

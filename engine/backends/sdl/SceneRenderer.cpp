@@ -69,6 +69,9 @@ SDL_FPoint SceneRenderer::toPixels(Vec2 p) const {
 }
 
 void SceneRenderer::drawScene(const Scene& scene) {
+    if (skipping_) {
+        return;
+    }
     stats_ = {};
     int ow = 0, oh = 0;
     SDL_GetRendererOutputSize(renderer_, &ow, &oh);

@@ -30,8 +30,12 @@ class SceneRenderer : public Renderer {
   public:
     SceneRenderer(SDL_Renderer* renderer, PictureCache& pictures);
 
-    // Clears the output and draws scene; the caller presents.
+    // Clears the output and draws scene; the caller presents. Does nothing
+    // while skipping.
     void drawScene(const Scene& scene) override;
+    // Frames nobody sees (catch-up steps, unwatched offscreen runs) are
+    // stepped without drawing.
+    void setSkipping(bool skip) { skipping_ = skip; }
 
     struct Stats {
         int visited = 0; // nodes looked at
@@ -55,6 +59,7 @@ class SceneRenderer : public Renderer {
     SDL_Renderer* renderer_;
     PictureCache& pictures_;
     LabelOverlay labels_;
+    bool skipping_ = false;
     Rect screen_;
     float pxPerX_ = 1.0f;
     float pxPerY_ = 1.0f;

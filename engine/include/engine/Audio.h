@@ -25,9 +25,8 @@ class AudioBackend {
 
 class Audio {
   public:
+    // The backend is the runtime's (RuntimeDef::audio).
     static Audio& get();
-    // Null: a backend that plays nothing.
-    void setBackend(std::unique_ptr<AudioBackend> backend);
 
     void playBackgroundMusic(const std::string& file, bool loop);
     void pauseBackgroundMusic();
@@ -48,7 +47,10 @@ class Audio {
     void reset();
 
   private:
+    friend class Runtime;
     Audio();
+    // Null: a backend that plays nothing.
+    void setBackend(std::unique_ptr<AudioBackend> backend);
     std::unique_ptr<AudioBackend> backend_;
     std::string music_;
     bool musicLoop_ = false;

@@ -81,8 +81,7 @@ class Director {
 
     EventDispatcher& events() { return events_; }
     Scheduler& scheduler() { return scheduler_; }
-    // Not owned; null installs a renderer that draws nothing.
-    void setRenderer(Renderer* r);
+    // The runtime's renderer (RuntimeDef::renderer); never null.
     Renderer* renderer() const { return renderer_; }
 
     // Ends the running scene and returns the director to its initial state
@@ -91,12 +90,15 @@ class Director {
 
   private:
     friend class Node;
+    friend class Runtime;
     Director();
     // Destruction deferred to the end of the running frame.
     void defer(std::unique_ptr<Node> node);
     // Nodes with actions, stepped in the order they got their first action.
     void addActor(Node* node);
     void removeActor(Node* node);
+    // Not owned; null installs a renderer that draws nothing.
+    void setRenderer(Renderer* r);
     void enterScene(std::unique_ptr<Scene> scene);
     void compactActors();
 

@@ -46,10 +46,8 @@ class HostVM {
     virtual HostEnv* AttachCurrentThread() = 0;
 };
 
-// Not owned. Null (the start) installs a host that has no class and no
-// method, so every lookup fails as a missing method.
-void setVM(HostVM* vm);
-// The installed host, or null when none is.
+// The host the runtime installed (RuntimeDef::host), or null when none is:
+// then every lookup fails as a missing method.
 HostVM* vm();
 
 struct StaticMethodInfo {

@@ -13,12 +13,8 @@ class Sink {
     virtual void warn(std::string_view line) = 0;
 };
 
-// Null restores the default sink (standard error). The sink must be
-// thread-safe; it is not owned.
-void setSink(Sink* sink);
-// The sink lines go to now (the default one when none is installed), so a
-// sink can be put in front of it and the old one installed again later.
-Sink* sink();
+// The runtime installs the sink (RuntimeDef::log); without one, lines go to
+// standard error. A sink must be thread-safe.
 
 // printf-style formatting.
 void debug(const char* tag, const char* fmt, ...) __attribute__((format(printf, 2, 3)));

@@ -11,7 +11,8 @@ namespace eng::trace {
 
 using Sink = std::function<void(std::string_view kind, std::string_view detail)>;
 
-void setSink(Sink sink);
+// The runtime installs the sink (RuntimeDef::trace); without one, events go
+// nowhere.
 void emit(std::string_view kind, std::string_view detail = {});
 
 } // namespace eng::trace

@@ -16,6 +16,8 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <engine/Log.h>
+#include <engine/Trace.h>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -88,11 +90,18 @@ std::size_t residentMemoryKb();
 class Monkey {
   public:
     // hooks.reward reports a watched video (required); trace is the run's
-    // trace (required), whose events the invariants watch.
-    Monkey(MonkeyOptions options, RunnerHooks hooks, TraceWriter& trace);
+    // trace (required), whose events the invariants watch; log gets the
+    // log lines the monkey has looked at.
+    Monkey(MonkeyOptions options, RunnerHooks hooks, TraceWriter& trace, eng::log::Sink& log);
     ~Monkey();
     Monkey(const Monkey&) = delete;
     Monkey& operator=(const Monkey&) = delete;
+
+    // The sinks of the run's runtime (eng::RuntimeDef::log and ::trace): the
+    // monkey watches what the game does from the launch on (a warning at
+    // launch is a fault too). The monkey outlives the runtime.
+    eng::log::Sink* logSink();
+    eng::trace::Sink traceSink();
 
     // Plays the session; on a violation writes the reproduction first.
     // Throws std::runtime_error when the reproduction cannot be written.

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <engine/Log.h>
+#include <engine/Trace.h>
 #include <map>
 #include <mutex>
 #include <string>
@@ -40,6 +41,9 @@ class TraceWriter {
     bool failed() const;
     // Why the first failed write failed ("No space left on device").
     std::string errorText() const;
+    // The engine's trace sink writing here (eng::RuntimeDef::trace): the
+    // writer outlives the runtime.
+    eng::trace::Sink sink();
 
   private:
     void fail(); // under mutex_
@@ -85,19 +89,6 @@ class TraceLogSink : public eng::log::Sink {
   private:
     TraceWriter& trace_;
     WarningThrottle warnings_{stderr};
-};
-
-// Installs trace and log sinks for its lifetime, and takes them away again
-// before the writer can go; then sums up the warnings that repeated.
-class TraceInstallation {
-  public:
-    explicit TraceInstallation(TraceWriter& trace);
-    ~TraceInstallation();
-    TraceInstallation(const TraceInstallation&) = delete;
-    TraceInstallation& operator=(const TraceInstallation&) = delete;
-
-  private:
-    TraceLogSink logSink_;
 };
 
 } // namespace sim

@@ -7,12 +7,6 @@
 
 namespace eng::headless {
 
-InProcessHost::~InProcessHost() {
-    if (host::vm() == this) {
-        host::setVM(nullptr);
-    }
-}
-
 void InProcessHost::setAnswer(const std::string& name, const std::string& signature, float value) {
     std::lock_guard lock(mutex_);
     answers_.insert_or_assign({name, signature}, value);

@@ -33,9 +33,8 @@ class InProcessHost final : public host::HostVM, public host::HostEnv {
     // How many of the most recent calls calls() returns.
     static constexpr std::size_t kRecentCalls = 1024;
 
+    // Installed through eng::RuntimeDef::host; outlives the runtime.
     InProcessHost() = default;
-    // Unsets itself as the engine's VM if it still is.
-    ~InProcessHost() override;
     InProcessHost(const InProcessHost&) = delete;
     InProcessHost& operator=(const InProcessHost&) = delete;
 

@@ -1,0 +1,29 @@
+// One run of the game as the runner plays it: a runtime on the in-process
+// host, described by the options; the start-up and the launch at script
+// time 0; then the script or a monkey session. Everything the run installed is gone when it
+// returns (or throws), so runs one after the other in one process behave
+// like runs in fresh processes.
+#pragma once
+
+#include "sim/Monkey.h"
+#include "sim/Options.h"
+#include "sim/Script.h"
+#include "sim/TraceWriter.h"
+
+#include <engine/Log.h>
+#include <filesystem>
+#include <optional>
+
+namespace sim {
+
+// The store file at storePath exists from the start of the run, also when
+// the game never flushes. trace and log outlive the run. With monkey
+// options the monkey plays instead of the script, and its result comes
+// back. Throws RunError for a script that cannot run, std::runtime_error
+// for the rest.
+std::optional<MonkeyResult> playSession(const Options& opts, const Script& script,
+                                        const std::filesystem::path& storePath, TraceWriter& trace,
+                                        eng::log::Sink& log,
+                                        std::optional<MonkeyOptions> monkey = std::nullopt);
+
+} // namespace sim

@@ -1,0 +1,66 @@
+#include "sim/Session.h"
+
+#include "sim/ScriptRunner.h"
+
+#include <core/Game_app.h>
+#include <core/Startup.h>
+#include <engine/Application.h>
+#include <engine/Runtime.h>
+#include <headless/InProcessHost.h>
+#include <string>
+#include <utility>
+
+namespace sim {
+
+std::optional<MonkeyResult> playSession(const Options& opts, const Script& script,
+                                        const std::filesystem::path& storePath, TraceWriter& trace,
+                                        eng::log::Sink& log, std::optional<MonkeyOptions> monkey) {
+    eng::headless::InProcessHost host;
+    host.setAnswer("getScaleLevel", "()F", opts.hostScale);
+    for (const std::string& name : opts.hostMissing) {
+        host.setMissing(name);
+    }
+
+    RunnerHooks hooks;
+    hooks.reward = [&host] {
+        if (!host.deliverNativeOnThread("callCppMethod")) {
+            throw RunError("reward: the game registered no callCppMethod");
+        }
+    };
+    std::optional<Monkey> monkeySession;
+    if (monkey) {
+        monkeySession.emplace(std::move(*monkey), hooks, trace, log);
+    }
+
+    // The runtime ends the scene after the trace is closed (the teardown is
+    // not part of the run), also when the run fails half-way.
+    eng::RuntimeDef def;
+    def.host = &host;
+    def.log = monkeySession ? monkeySession->logSink() : &log;
+    def.trace = monkeySession ? monkeySession->traceSink() : trace.sink();
+    def.settingsPath = storePath;
+    def.createSettingsFile = true;
+    def.randomSeed = opts.seed;
+    if (opts.assets) { // searched before the project's own assets
+        def.assetSearchPaths.insert(def.assetSearchPaths.begin(), *opts.assets);
+    }
+    def.languageCode = opts.lang;
+    def.application = game::start_up;
+    eng::Runtime runtime(std::move(def));
+
+    eng::Application* app = runtime.application();
+    app->initContextAttributes();
+    // Script time 0 is the moment the launch hook has run: its events carry
+    // 0.000.
+    trace.setFrame(0);
+    app->onLaunch();
+
+    if (monkeySession) {
+        return monkeySession->run();
+    }
+    ScriptRunner runner(std::move(hooks), &trace);
+    runner.run(script);
+    return std::nullopt;
+}
+
+} // namespace sim

@@ -1,0 +1,95 @@
+// The engine's runtime: the one owner of the process-wide engine state.
+//
+// A program describes what to install in a RuntimeDef (backends, sinks, the
+// store file, the random seed, the asset folders, the application) and
+// creates one Runtime from it; the accessors the game uses (director(),
+// audio(), settings(), ...) then read what it installed. A runtime starts
+// from the state of a fresh process and returns everything to it when it
+// goes: the scene ends,
+// the application is destroyed, backends and sinks are uninstalled, the
+// store is closed, the texture cache, the asset folders, the registered
+// natives, the random generator, the language, the context attributes and
+// the particle systems' creation count start over. So two runtimes one after
+// the other behave like two processes.
+//
+// Only one runtime lives at a time. Backends and sinks are not owned (the
+// audio backend is): the program keeps them alive for the runtime's life,
+// that is, declares them before it.
+#pragma once
+
+#include "engine/Audio.h"
+#include "engine/Texture.h"
+#include "engine/Trace.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace eng {
+
+class Application;
+class Renderer;
+
+namespace host {
+class HostVM;
+}
+namespace log {
+class Sink;
+}
+
+using ApplicationFactory = std::function<std::unique_ptr<Application>()>;
+
+// Every field defaults to what a fresh process has.
+struct RuntimeDef {
+    // Drawing; null: a renderer that draws nothing.
+    Renderer* renderer = nullptr;
+    // Sound; null: a backend that plays nothing.
+    std::unique_ptr<AudioBackend> audio{};
+    // The platform host; null: a host without classes, every lookup fails.
+    host::HostVM* host = nullptr;
+    // The log channels; null: standard error.
+    log::Sink* log = nullptr;
+    // Observable events; empty: they go nowhere.
+    trace::Sink trace{};
+    // The settings store's file; empty: the store stays in memory.
+    std::filesystem::path settingsPath{};
+    // Writes the store file at once when it does not exist yet (before the
+    // trace sink is installed, so that leaves no trace line). A store that
+    // cannot be created makes the runtime throw.
+    bool createSettingsFile = false;
+    std::uint32_t randomSeed = 1;
+    // Asset folders, searched in order.
+    std::vector<std::filesystem::path> assetSearchPaths{assets::projectAssetsDir()};
+    // The device language ("de_DE.UTF-8" keeps "de").
+    std::string languageCode = "en";
+    // Made last, when everything else is installed; may be empty (then
+    // startApplication makes it later).
+    ApplicationFactory application{};
+};
+
+class Runtime {
+  public:
+    // Installs what def describes. Throws std::logic_error while another
+    // runtime lives, std::runtime_error when the store cannot be created;
+    // then nothing stays installed.
+    explicit Runtime(RuntimeDef def);
+    ~Runtime();
+    Runtime(const Runtime&) = delete;
+    Runtime& operator=(const Runtime&) = delete;
+
+    // The application, or null before one is made.
+    Application* application() const { return app_.get(); }
+    // Makes the application when there is none yet; returns the one there is.
+    Application& startApplication(const ApplicationFactory& make);
+
+  private:
+    // Puts every piece of engine state back to a fresh process's.
+    void restore();
+
+    std::unique_ptr<Application> app_;
+};
+
+} // namespace eng

@@ -1,0 +1,181 @@
+// The runtime: what it installs is there while it lives, and every piece of
+// engine state is back at a fresh process's when it goes.
+#include "engine/capture_sinks.h"
+#include "headless/InProcessHost.h"
+
+#include <engine/Application.h>
+#include <engine/Audio.h>
+#include <engine/Director.h>
+#include <engine/Host.h>
+#include <engine/ParticleSystem.h>
+#include <engine/Random.h>
+#include <engine/Runtime.h>
+#include <engine/Settings.h>
+#include <engine/Texture.h>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <stdexcept>
+#include <unistd.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class CountingAudio final : public eng::AudioBackend {
+  public:
+    explicit CountingAudio(int& calls) : calls_(calls) {}
+    void playMusic(const std::string&, bool) override { ++calls_; }
+    void pauseMusic() override {}
+    void resumeMusic() override {}
+    void setMusicVolume(float) override {}
+    void playEffect(const std::string&, bool) override { ++calls_; }
+    void stopAllEffects() override {}
+    void setEffectsVolume(float) override {}
+
+  private:
+    int& calls_;
+};
+
+class TestApp final : public eng::Application {
+  public:
+    bool onLaunch() override { return true; }
+    void onEnterBackground() override {}
+    void onEnterForeground() override {}
+};
+
+eng::ParticleConfig spray() {
+    eng::ParticleConfig c;
+    c.maxParticles = 20;
+    c.duration = -1.0f;
+    c.lifespan = 1.0f;
+    c.lifespanVariance = 0.5f;
+    c.angleVariance = 180;
+    c.speed = 100;
+    c.speedVariance = 50;
+    c.startSize = 10;
+    return c;
+}
+
+// Where the particles of the n-th system made in a runtime are after a few
+// frames: the systems' seeds follow their creation order.
+std::vector<float> particlesOfSystem(int n) {
+    std::vector<float> out;
+    for (int i = 0; i < n; ++i) {
+        eng::ParticleSystem ps(spray(), "spray.plist");
+        for (int f = 0; f < 10; ++f) {
+            ps.simulate(1.0f / 60.0f);
+        }
+        out.clear();
+        for (const eng::Particle& p : ps.particles()) {
+            out.push_back(p.pos.x);
+            out.push_back(p.pos.y);
+        }
+    }
+    return out;
+}
+
+class RuntimeTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() / ("gf-runtime-test-" + std::to_string(::getpid()));
+        fs::create_directories(dir_);
+        std::ofstream(dir_ / "pictures.tsv") << "only-here.png\t10\t20\t#ff0000\n";
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+    fs::path dir_;
+};
+
+TEST_F(RuntimeTest, InstallsTheDescriptionAndPutsEverythingBack) {
+    std::vector<float> freshParticles;
+    std::vector<std::uint32_t> freshDraws;
+    {
+        eng::Runtime fresh({});
+        freshDraws = {eng::random32(), eng::random32()};
+        freshParticles = particlesOfSystem(1);
+    }
+    int audioCalls = 0;
+    eng::headless::InProcessHost host;
+    test::CapturedLog log;
+    test::CapturedTrace trace;
+    {
+        eng::Runtime runtime({.audio = std::make_unique<CountingAudio>(audioCalls),
+                              .host = &host,
+                              .log = &log,
+                              .trace = trace.sink(),
+                              .settingsPath = dir_ / "store.txt",
+                              .createSettingsFile = true,
+                              .randomSeed = 7,
+                              .assetSearchPaths = {dir_},
+                              .languageCode = "de_DE.UTF-8",
+                              .application = [] { return std::make_unique<TestApp>(); }});
+        EXPECT_TRUE(fs::exists(dir_ / "store.txt"));
+        EXPECT_TRUE(trace.lines().empty()); // the store was made before the trace was installed
+        EXPECT_EQ(eng::host::vm(), &host);
+        EXPECT_EQ(eng::Application::instance(), runtime.application());
+        EXPECT_EQ(eng::Application::languageCode(), "de");
+        EXPECT_EQ(eng::assets::searchPaths(), std::vector<fs::path>{dir_});
+        EXPECT_TRUE(eng::TextureCache::get().texture("only-here.png")->known);
+
+        // Change every piece of state a run may change.
+        eng::audio().playBackgroundMusic("a.mp3", true);
+        EXPECT_EQ(audioCalls, 1);
+        eng::settings().setInt("temp", 1);
+        eng::log::warn("to the runtime's log");
+        eng::host::registerNative("callCppMethod", [] {});
+        eng::Application::setContextAttributes({.red = 1});
+        eng::random32();
+        particlesOfSystem(3);
+        eng::director().runWithScene(eng::Scene::create());
+        EXPECT_EQ(trace.lines().back(), "scene");
+    }
+    EXPECT_EQ(log.warnings(), std::vector<std::string>{"to the runtime's log"});
+
+    // A fresh process's state.
+    EXPECT_EQ(eng::director().runningScene(), nullptr);
+    EXPECT_EQ(eng::Application::instance(), nullptr);
+    EXPECT_EQ(eng::Application::languageCode(), "en");
+    EXPECT_EQ(eng::Application::contextAttributes().red, eng::ContextAttributes{}.red);
+    EXPECT_EQ(eng::audio().music(), "");
+    eng::audio().playEffect("b.mp3");
+    EXPECT_EQ(audioCalls, 1); // the backend went with the runtime
+    EXPECT_EQ(eng::host::vm(), nullptr);
+    EXPECT_FALSE(eng::host::callNative("callCppMethod"));
+    EXPECT_TRUE(eng::settings().snapshot().empty());
+    EXPECT_TRUE(eng::settings().path().empty());
+    EXPECT_EQ(eng::assets::searchPaths(), std::vector<fs::path>{eng::assets::projectAssetsDir()});
+    EXPECT_FALSE(eng::TextureCache::get().texture("only-here.png")->known);
+    EXPECT_EQ((std::vector<std::uint32_t>{eng::random32(), eng::random32()}), freshDraws);
+    {
+        eng::Runtime next({}); // starts from a fresh process's state as well
+        EXPECT_EQ(particlesOfSystem(1), freshParticles);
+    }
+    const std::size_t lines = trace.lines().size();
+    eng::trace::emit("after");
+    EXPECT_EQ(trace.lines().size(), lines);
+}
+
+TEST_F(RuntimeTest, OnlyOneLivesAtATime) {
+    eng::Runtime first({});
+    EXPECT_THROW(eng::Runtime second({}), std::logic_error);
+}
+
+TEST_F(RuntimeTest, AStoreThatCannotBeMadeLeavesNothingInstalled) {
+    eng::headless::InProcessHost host;
+    test::CapturedLog log;
+    EXPECT_THROW(eng::Runtime({.host = &host,
+                               .log = &log,
+                               .settingsPath = dir_ / "no-such-folder" / "store.txt",
+                               .createSettingsFile = true}),
+                 std::runtime_error);
+    EXPECT_EQ(log.warnings().size(), 1u);
+    EXPECT_EQ(eng::host::vm(), nullptr);
+    EXPECT_TRUE(eng::settings().path().empty());
+    eng::Runtime next({}); // the failed one is not still alive
+}
+
+} // namespace

@@ -6,6 +6,7 @@
 #include "sim/Session.h"
 #include "sim/TempDir.h"
 #include "sim/TraceWriter.h"
+#include "sim_harness.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -61,7 +62,7 @@ TEST(SessionsInOneProcess, TheSameScriptTwiceWritesTheSameBytes) {
     for (const char* name :
          {"first-launch.txt", "dressup-necklace-unlock.txt", "makeup-session.txt", "spa-playthrough.txt"}) {
         SCOPED_TRACE(name);
-        const fs::path script = fs::path(GF_SOURCE_DIR) / "tests" / "scenarios" / name;
+        const fs::path script = gftest::SimHarness::scenario(name);
         const auto first = playInProcess(script);
         const auto second = playInProcess(script);
         ASSERT_TRUE(first.contains("trace.txt"));

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 namespace eng {
@@ -106,6 +107,10 @@ class ScaleTo final : public IntervalAction {
         startY_ = n.scaleY();
     }
     void update(Node& n, double t) override { n.setScale(lerp(startX_, endX_, t), lerp(startY_, endY_, t)); }
+    // Never stepped: its whole state is its duration and goal.
+    bool untouched() const { return !started_; }
+    float endX() const { return endX_; }
+    float endY() const { return endY_; }
 
   private:
     float startX_ = 1, startY_ = 1, endX_, endY_;
@@ -233,6 +238,7 @@ class Sequence final : public Action {
     bool untouched() const { return !started_; }
     std::size_t partCount() const { return parts_.size(); }
     ActionPtr takePart(std::size_t i) { return std::move(parts_[i]); }
+    const Action& part(std::size_t i) const { return *parts_[i]; }
 
   protected:
     double advance(Node& n, double dt) override {
@@ -342,11 +348,44 @@ class Repeat final : public Action {
     int count_ = 0;
 };
 
-// Repeat forever of a short sequence (the pulse of every bubble), as one
+// Repeat forever of a sequence, kept as one record: Rounds steps the parts
+// of the running round (a negative result while it runs, else the time it
+// leaves over) and restartRound makes every part fresh again.
+template <class Rounds> class ForeverRounds : public Action {
+  public:
+    double duration() const override { return std::numeric_limits<double>::infinity(); }
+    // The record is fresh when made and after restart: nothing to take.
+    void begin(Node&) override {}
+    void restart() override {
+        Action::restart();
+        static_cast<Rounds&>(*this).restartRound();
+    }
+
+  protected:
+    double advance(Node& n, double dt) final {
+        auto& rounds = static_cast<Rounds&>(*this);
+        for (;;) {
+            // The next round starts in the same frame with the time left over.
+            dt = rounds.stepRound(n, dt);
+            if (dt < 0.0) {
+                return -1.0;
+            }
+            rounds.restartRound();
+            if (roundDuration_ <= kTimeTolerance) {
+                // A round without duration runs once per frame.
+                return -1.0;
+            }
+        }
+    }
+
+    double roundDuration_ = 0.0;
+};
+
+// Repeat forever of a short sequence of any parts (a cloud's loop of moves), as one
 // record: the parts inline and the index of the running part, instead of a
 // repeat holding a sequence holding a list of parts. It does exactly what
 // that repeat of that sequence does, step for step.
-class RepeatSequence final : public Action {
+class RepeatSequence final : public ForeverRounds<RepeatSequence> {
   public:
     static constexpr std::size_t kMaxParts = 4;
 
@@ -358,37 +397,23 @@ class RepeatSequence final : public Action {
             allIntervals_ = allIntervals_ && dynamic_cast<IntervalAction*>(parts_[i].get()) != nullptr;
         }
     }
-    double duration() const override { return std::numeric_limits<double>::infinity(); }
-    void begin(Node&) override { index_ = 0; }
-    void restart() override {
-        Action::restart();
-        restartRound();
-    }
-
-  protected:
-    double advance(Node& n, double dt) override {
-        for (;;) {
-            // The time a part leaves over goes straight into the next one,
-            // and the next round starts in the same frame.
-            while (index_ < count_) {
-                Action& part = *parts_[index_];
-                const double left =
-                    allIntervals_ ? static_cast<IntervalAction&>(part).stepInterval(n, dt) : part.step(n, dt);
-                if (left < 0.0) {
-                    return -1.0;
-                }
-                ++index_;
-                dt = left;
-            }
-            restartRound();
-            if (roundDuration_ <= kTimeTolerance) {
-                // A round without duration runs once per frame.
-                return -1.0;
-            }
-        }
-    }
 
   private:
+    friend class ForeverRounds<RepeatSequence>;
+    double stepRound(Node& n, double dt) {
+        // The time a part leaves over goes straight into the next one.
+        while (index_ < count_) {
+            Action& part = *parts_[index_];
+            const double left =
+                allIntervals_ ? static_cast<IntervalAction&>(part).stepInterval(n, dt) : part.step(n, dt);
+            if (left < 0.0) {
+                return -1.0;
+            }
+            ++index_;
+            dt = left;
+        }
+        return dt;
+    }
     void restartRound() {
         for (std::size_t i = 0; i < count_; ++i) {
             parts_[i]->restart();
@@ -399,8 +424,84 @@ class RepeatSequence final : public Action {
     ActionPtr parts_[kMaxParts];
     std::size_t count_;
     std::size_t index_ = 0;
-    double roundDuration_ = 0.0;
     bool allIntervals_;
+};
+
+// Repeat forever of a short sequence of scales (the bubbles' pulse) as one
+// flat record: each part is its duration and goal, and only the running
+// part has a state (time run, start values). No call leaves the record; it
+// does exactly what the repeat of the sequence of scale actions does.
+class ScalePulse final : public ForeverRounds<ScalePulse> {
+  public:
+    static constexpr std::size_t kMaxParts = 4;
+
+    // The sequence qualifies when it has not run and holds up to kMaxParts
+    // scale actions that have not run either.
+    static bool fits(const Sequence& sequence) {
+        if (!sequence.untouched() || sequence.partCount() > kMaxParts) {
+            return false;
+        }
+        for (std::size_t i = 0; i < sequence.partCount(); ++i) {
+            const auto* scale = dynamic_cast<const ScaleTo*>(&sequence.part(i));
+            if (!scale || !scale->untouched()) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    explicit ScalePulse(const Sequence& sequence) : count_(static_cast<std::uint8_t>(sequence.partCount())) {
+        for (std::size_t i = 0; i < count_; ++i) {
+            const auto& scale = static_cast<const ScaleTo&>(sequence.part(i));
+            parts_[i] = Part{scale.duration(), scale.endX(), scale.endY()};
+            roundDuration_ += scale.duration();
+        }
+    }
+
+  private:
+    friend class ForeverRounds<ScalePulse>;
+    double stepRound(Node& n, double dt) {
+        while (index_ < count_) {
+            const Part& part = parts_[index_];
+            if (!partBegun_) {
+                // A "to" action takes its start value when its turn comes.
+                partBegun_ = true;
+                startX_ = n.scaleX();
+                startY_ = n.scaleY();
+            }
+            elapsed_ += dt;
+            if (!(elapsed_ >= part.duration - kTimeTolerance)) {
+                const double t = elapsed_ / part.duration;
+                n.setScale(lerp(startX_, part.endX, t), lerp(startY_, part.endY, t));
+                return -1.0;
+            }
+            // The part ends on its exact goal and leaves the rest of dt to
+            // the next part, in the same frame.
+            n.setScale(part.endX, part.endY);
+            dt = std::max(0.0, elapsed_ - part.duration);
+            ++index_;
+            elapsed_ = 0.0;
+            partBegun_ = false;
+        }
+        return dt;
+    }
+    void restartRound() {
+        index_ = 0;
+        elapsed_ = 0.0;
+        partBegun_ = false;
+    }
+
+    struct Part {
+        double duration;
+        float endX, endY;
+    };
+    // The running part's state first: it is all a frame reads besides the part.
+    double elapsed_ = 0.0;
+    float startX_ = 1.0f, startY_ = 1.0f;
+    std::uint8_t index_ = 0;
+    std::uint8_t count_;
+    bool partBegun_ = false;
+    Part parts_[kMaxParts] = {};
 };
 
 // --- eases --------------------------------------------------------------------------------
@@ -479,9 +580,13 @@ ActionPtr repeat(ActionPtr inner, int times) {
     return std::make_unique<Repeat>(std::move(inner), std::max(0, times));
 }
 ActionPtr repeatForever(ActionPtr inner) {
-    if (auto* sequence = dynamic_cast<Sequence*>(inner.get());
-        sequence && sequence->untouched() && sequence->partCount() <= RepeatSequence::kMaxParts) {
-        return std::make_unique<RepeatSequence>(*sequence);
+    if (auto* sequence = dynamic_cast<Sequence*>(inner.get())) {
+        if (ScalePulse::fits(*sequence)) {
+            return std::make_unique<ScalePulse>(*sequence);
+        }
+        if (sequence->untouched() && sequence->partCount() <= RepeatSequence::kMaxParts) {
+            return std::make_unique<RepeatSequence>(*sequence);
+        }
     }
     return std::make_unique<Repeat>(std::move(inner), -1);
 }

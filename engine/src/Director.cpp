@@ -143,11 +143,14 @@ bool Director::stepFrame(double dt) {
         for (std::size_t i = 0; i < count; ++i) {
             // The walk is bound by memory latency on large fields (thousands
             // of bubbles): fetch nodes and their action lists ahead.
+            if (i + 16 < count && actors_[i + 16]) {
+                __builtin_prefetch(actors_[i + 16]);
+            }
             if (i + 8 < count && actors_[i + 8]) {
-                __builtin_prefetch(actors_[i + 8]);
+                __builtin_prefetch(actors_[i + 8]->actionsData());
             }
             if (i + 4 < count && actors_[i + 4]) {
-                __builtin_prefetch(actors_[i + 4]->actionsData());
+                actors_[i + 4]->prefetchActions();
             }
             Node* n = actors_[i];
             // Only nodes of the running scene act; a node taken out earlier in

@@ -192,8 +192,9 @@ TEST_F(EngineTest, StoppedLoopFreezesEverything) {
     EXPECT_EQ(n->positionX(), 60.0f);
 }
 
-// Repeat forever of a short sequence runs as one compact record; it must do
-// exactly what the general repeat of the same sequence does, frame by frame.
+// Repeat forever of a short sequence runs as one compact record (a flat one
+// when its parts are scales); it must do exactly what the general repeat of
+// the same sequence does, frame by frame.
 TEST_F(EngineTest, RepeatForeverOfASequenceMatchesTheGeneralRepeat) {
     struct Case {
         const char* what;
@@ -201,6 +202,18 @@ TEST_F(EngineTest, RepeatForeverOfASequenceMatchesTheGeneralRepeat) {
     };
     const Case cases[] = {
         {"scale pulse", [](int&) { return act::seq(act::scaleTo(0.5, 1.1f), act::scaleTo(0.5, 0.9f)); }},
+        {"scales of x and y apart, one of them instant",
+         [](int&) {
+             return act::seq(act::scaleTo(0.2, 2.0f, 0.5f), act::scaleTo(0.0, 1.0f),
+                             act::scaleTo(0.45, 0.3f, 1.7f));
+         }},
+        {"scales without duration (one round a frame)",
+         [](int&) { return act::seq(act::scaleTo(0.0, 2.0f), act::scaleTo(0.0, 0.5f)); }},
+        {"five scales (more than one record holds)",
+         [](int&) {
+             return act::seq(act::scaleTo(0.1, 1.1f), act::scaleTo(0.1, 1.2f), act::scaleTo(0.1, 1.3f),
+                             act::scaleTo(0.1, 1.4f), act::scaleTo(0.1, 1.5f));
+         }},
         {"moves, a jump and a rotation",
          [](int&) {
              return act::seq(act::moveBy(0.3, {7.3f, -1.1f}), act::jumpBy(0.7, {3, 0}, 20, 2),
@@ -228,6 +241,9 @@ TEST_F(EngineTest, RepeatForeverOfASequenceMatchesTheGeneralRepeat) {
         int generalCalls = 0;
         auto* compact = scene_->addChild(Node::create());
         auto* general = scene_->addChild(Node::create());
+        // "To" actions start from what the node shows.
+        compact->setScale(0.8f, 1.2f);
+        general->setScale(0.8f, 1.2f);
         compact->runAction(act::repeatForever(c.make(compactCalls)));
         general->runAction(act::repeat(c.make(generalCalls), kRounds));
         // Frames of uneven length, so that parts end between frame starts.

@@ -189,6 +189,12 @@ class Node {
     void stepActions(double dt, std::uint64_t frame);
     bool hasActions() const { return !actions_.empty(); }
     const void* actionsData() const { return actions_.data(); }
+    // Asks for the first two actions' memory ahead of their step.
+    void prefetchActions() const {
+        for (std::size_t i = 0; i < actions_.size() && i < 2; ++i) {
+            __builtin_prefetch(actions_[i].action.get());
+        }
+    }
     // Position in the director's list of nodes with actions, or npos.
     std::size_t actorIndex = static_cast<std::size_t>(-1);
 

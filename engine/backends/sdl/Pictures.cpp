@@ -205,21 +205,21 @@ void paintWorn(Canvas& cv, Rgba c) {
     const float w = static_cast<float>(cv.width());
     const float h = static_cast<float>(cv.height());
     const Rgba edge = mix(c, kBlack, 0.5f);
-    const float line = std::max(1.5f, std::min(w, h) / 25.0f);
-    Rgba fill = c;
-    fill.a = 215;
+    const float line = std::clamp(std::min(w, h) / 25.0f, 1.5f, 4.0f);
+    // An outlined oval (or ring): the dark outline, then the item's colour
+    // inside it (a ring's outline is as wide as the ring and both its edges).
+    auto oval = [&](float cx, float cy, float rx, float ry, float thickness) {
+        paintEllipse(cv, cx, cy, rx, ry, edge, thickness > 0.0f ? thickness + 2.0f * line : 0.0f);
+        paintEllipse(cv, cx, cy, rx - line, ry - line, c, thickness);
+    };
     if (w >= 2.5f * h) {
         for (const float cx : {w * 0.25f, w * 0.75f}) {
-            paintEllipse(cv, cx, h / 2.0f, w * 0.2f, h * 0.45f, edge);
-            paintEllipse(cv, cx, h / 2.0f, w * 0.2f - line, h * 0.45f - line, fill);
+            oval(cx, h / 2.0f, w * 0.2f, h * 0.45f, 0.0f);
         }
     } else if (std::min(w, h) >= 250.0f) {
-        const float ring = std::min(w, h) * 0.12f;
-        paintEllipse(cv, w / 2.0f, h / 2.0f, w / 2.0f - 1.0f, h / 2.0f - 1.0f, edge, ring + 2.0f * line);
-        paintEllipse(cv, w / 2.0f, h / 2.0f, w / 2.0f - 1.0f - line, h / 2.0f - 1.0f - line, fill, ring);
+        oval(w / 2.0f, h / 2.0f, w / 2.0f - 1.0f, h / 2.0f - 1.0f, std::min(w, h) * 0.12f);
     } else {
-        paintEllipse(cv, w / 2.0f, h / 2.0f, w / 2.0f - 0.5f, h / 2.0f - 0.5f, edge);
-        paintEllipse(cv, w / 2.0f, h / 2.0f, w / 2.0f - 0.5f - line, h / 2.0f - 0.5f - line, fill);
+        oval(w / 2.0f, h / 2.0f, w / 2.0f - 0.5f, h / 2.0f - 0.5f, 0.0f);
     }
 }
 

@@ -1,4 +1,5 @@
 // glimmerfall: the game in a desktop window, on the SDL backend of the engine.
+#include "DesktopApp.h"
 #include "PlayerOptions.h"
 #include "sim/TempDir.h"
 
@@ -88,9 +89,10 @@ int play(const player::Options& opts) {
     if (opts.font) {
         window.font = *opts.font;
     }
+    window.title = player::kWindowTitle;
     eng::sdl::Platform platform(window);
 
-    eng::sdl::DesktopHost host(opts.banner);
+    eng::sdl::DesktopHost host(player::hostMethods(), opts.banner);
     // Outlives the runtime's teardown, which may still write to the store.
     std::optional<sim::TempDir> scriptStore;
 

@@ -63,9 +63,7 @@ void Director::enterScene(std::unique_ptr<Scene> scene) {
     }
     running_ = std::move(scene);
     running_->onEnter();
-    const auto& kids = running_->children();
-    trace::emit("scene",
-                kids.empty() ? std::string_view(running_->name()) : std::string_view(kids.front()->name()));
+    trace::emit("scene", running_->traceName());
 }
 
 void Director::runWithScene(std::unique_ptr<Scene> scene) {

@@ -150,6 +150,7 @@ template <class Derived, class Base = ScreenLayer> class Screen : public Base {
             return nullptr;
         }
         auto scene = eng::Scene::create();
+        scene->setTraceName(screen->name());
         scene->addChild(std::move(screen));
         return scene;
     }

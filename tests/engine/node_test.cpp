@@ -1,4 +1,5 @@
 #include "core_fixture.h"
+#include "engine/capture_sinks.h"
 
 #include <cmath>
 #include <engine/Action.h>
@@ -195,3 +196,34 @@ TEST(SpritePictures, SpritesKeepTheirPictureWhenTheSearchPathChanges) {
     EXPECT_EQ(s->pictureName(), "no-such-picture-anywhere.png") << "the old texture is still valid";
     assets::setSearchPaths(paths);
 }
+
+namespace {
+
+// The scene-entered event shows the name the game gave the scene, whatever
+// its first child is.
+TEST(SceneTrace, ShowsTheNameTheGameGaveTheScene) {
+    struct Case {
+        const char* sceneName;
+        const char* traceName;
+        const char* firstChild;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"", "Home_screen", "background", "scene Home_screen"},
+        {"menu", "", "Home_screen", "scene menu"},
+        {"", "", nullptr, "scene"},
+    };
+    for (const Case& c : cases) {
+        test::Captured captured;
+        auto scene = eng::Scene::create();
+        scene->setName(c.sceneName);
+        scene->setTraceName(c.traceName);
+        if (c.firstChild) {
+            scene->addChild(eng::Node::create())->setName(c.firstChild);
+        }
+        eng::director().runWithScene(std::move(scene));
+        EXPECT_EQ(captured.trace.lines(), std::vector<std::string>{c.shown}) << c.shown;
+    }
+}
+
+} // namespace

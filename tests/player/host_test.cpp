@@ -1,12 +1,17 @@
+#include "DesktopApp.h"
 #include "backend_fixture.h"
+#include "engine/capture_sinks.h"
 
 #include <atomic>
+#include <core/AdmobHelper.h>
 #include <engine/Application.h>
 #include <engine/Host.h>
 #include <engine/Runtime.h>
+#include <headless/InProcessHost.h>
 #include <optional>
 #include <sdl/DesktopHost.h>
 #include <sdl/Loop.h>
+#include <set>
 #include <thread>
 
 namespace {
@@ -36,12 +41,12 @@ class HostTest : public ::testing::Test {
         host_.mouseReleased(p, kOut);
     }
     static constexpr SDL_Point kOut{576, 768};
-    DesktopHost host_{0.9f};
+    DesktopHost host_{player::hostMethods(), 0.9f};
     std::optional<eng::Runtime> runtime_{eng::RuntimeDef{.host = &host_}};
 };
 
 TEST_F(HostTest, AnswersEveryMethodOfTheBridgeAndNoOther) {
-    for (const auto& m : DesktopHost::methods()) {
+    for (const auto& m : host_.methods()) {
         eng::host::StaticMethodInfo info;
         EXPECT_TRUE(eng::host::getStaticMethodInfo(info, kActivity, m.name, m.signature)) << m.name;
     }
@@ -204,7 +209,7 @@ class LoopTest : public playertest::BackendTest {
         SDL_FlushEvents(SDL_WINDOWEVENT, SDL_WINDOWEVENT); // the driver's own, not ours
     }
 
-    DesktopHost host_{1.0f};
+    DesktopHost host_{player::hostMethods(), 1.0f};
     std::unique_ptr<eng::sdl::Loop> loop_;
     std::vector<eng::Vec2> began, moved, ended;
     std::vector<eng::KeyCode> keys;
@@ -281,6 +286,82 @@ TEST_F(LoopTest, FocusAndMinimiseAreBackgroundAndForeground) {
     loop_->pumpEvents();
     EXPECT_EQ(app.foreground, 1);
     EXPECT_FALSE(loop_->inBackground());
+}
+
+} // namespace
+
+namespace {
+
+// The player's table of host methods is the desktop's side of the game's
+// bridge: every method the bridge calls has its row (with the same
+// signature), and no row is left that the bridge never calls.
+TEST(DesktopHostTable, HasARowForEveryMethodTheGameCallsAndNoOther) {
+    using game::AdmobHelper;
+    eng::headless::InProcessHost host;
+    {
+        test::Captured captured({.host = &host});
+        for (void (*entry)() : {&AdmobHelper::hint_rewarded,
+                                &AdmobHelper::showVideo,
+                                &AdmobHelper::AppLovin_FullAd,
+                                &AdmobHelper::showAdFullScreen,
+                                &AdmobHelper::getScale_View,
+                                &AdmobHelper::moreGames,
+                                &AdmobHelper::rateUs,
+                                &AdmobHelper::shareApp,
+                                &AdmobHelper::exitDialog,
+                                &AdmobHelper::showAd,
+                                &AdmobHelper::hideAd,
+                                &AdmobHelper::Prealod_fullad,
+                                &AdmobHelper::game_desc,
+                                &AdmobHelper::playphone_showLederBoard,
+                                &AdmobHelper::playphone_submitscore,
+                                &AdmobHelper::SHOW_CHARTBOOST_FULLSCREEN,
+                                &AdmobHelper::SHOW_SHARTBOOST_MOREAPP,
+                                &AdmobHelper::SHOW_SHARTBOOST_VIDEO_ADD,
+                                &AdmobHelper::SHOW_SHARTBOOST_REWARDED_VIDEO,
+                                &AdmobHelper::SHOW_ADCOLONY_REWARDED_VIDEO,
+                                &AdmobHelper::APPNEXT_VIDEO_AD,
+                                &AdmobHelper::LeaderBoard,
+                                &AdmobHelper::viewBoard,
+                                &AdmobHelper::shareTwitter,
+                                &AdmobHelper::ShareFb,
+                                &AdmobHelper::signIn,
+                                &AdmobHelper::signOut,
+                                &AdmobHelper::showAchievements,
+                                &AdmobHelper::showLeaderboards}) {
+            entry();
+        }
+        AdmobHelper::isSignedIn();
+        AdmobHelper::submitScore(10);
+        AdmobHelper::unlockAchievement("a");
+        AdmobHelper::incrementAchievement("a", 1);
+        AdmobHelper::showLeaderboard("a");
+    }
+    std::set<std::pair<std::string, std::string>> called;
+    for (const auto& call : host.calls()) {
+        called.emplace(call.name, call.signature);
+    }
+    std::set<std::pair<std::string, std::string>> rows;
+    for (const auto& m : player::hostMethods()) {
+        rows.emplace(m.name, m.signature);
+    }
+    EXPECT_EQ(called, rows);
+}
+
+} // namespace
+
+namespace {
+
+// The window shows the app's name, which the player hands the backend.
+TEST(DesktopWindow, ShowsTheAppsTitle) {
+    eng::sdl::WindowOptions o;
+    o.width = 96;
+    o.height = 128;
+    o.offscreen = true;
+    o.font.clear();
+    o.title = player::kWindowTitle;
+    eng::sdl::Platform platform(o);
+    EXPECT_STREQ(SDL_GetWindowTitle(platform.window()), "Glimmerfall");
 }
 
 } // namespace

@@ -206,6 +206,7 @@ class SimRunnerTest : public ::testing::Test {
         auto scene = eng::Scene::create();
         auto layer = eng::Layer::create();
         layer->setName("Probe_screen");
+        scene->setTraceName("Probe_screen");
         eng::TouchListener l;
         l.began = [this](const eng::Touch& t) { return note("began", t), true; };
         l.moved = [this](const eng::Touch& t) { note("moved", t); };

@@ -12,43 +12,6 @@
 namespace eng::sdl {
 namespace {
 
-using E = DesktopHost::Effect;
-
-constexpr std::array<DesktopHost::Method, 32> kMethods{{
-    {"callRewardedVideo", "()V", E::Rewarded, nullptr},
-    {"displayVideoAds", "()V", E::Advert, nullptr},
-    {"AppLovin_FullAd", "()V", E::Advert, nullptr},
-    {"showFullAd", "()V", E::Advert, nullptr},
-    {"getScaleLevel", "()F", E::ScaleLevel, nullptr},
-    {"moreGames", "()V", E::Notice, "More games: the maker's page would open"},
-    {"rateUs", "()V", E::Notice, "Rate us: the store's rating page would open"},
-    {"shareApp", "()V", E::Notice, "Share: the share sheet would open"},
-    {"extiDialog", "()V", E::Exit, nullptr},
-    {"showAd", "()V", E::BannerOn, nullptr},
-    {"hideAd", "()V", E::BannerOff, nullptr},
-    {"Prealod_fullad", "()V", E::Nothing, nullptr},
-    {"game_desc", "()V", E::Notice, "The game's description would open"},
-    {"playphone_showLederBoard", "()V", E::Notice, "The leaderboard would open"},
-    {"playphone_submitscore", "()V", E::Nothing, nullptr},
-    {"showChartboost_FULLAD", "()V", E::Advert, nullptr},
-    {"showChartboost_MOREAPP", "()V", E::Notice, "More apps would open"},
-    {"showChartboost_VIDEOADD", "()V", E::Advert, nullptr},
-    {"Adcolony_V4V_Video", "()V", E::Advert, nullptr},
-    {"APPNEXT_VIDEO_AD", "()V", E::Advert, nullptr},
-    {"viewBoard", "()V", E::Notice, "The leaderboard would open"},
-    {"showLeaderBoard", "()V", E::Notice, "The leaderboards would open"},
-    {"shareTwitter", "()V", E::Notice, "Share: the share sheet would open"},
-    {"shareFb", "()V", E::Notice, "Share: the share sheet would open"},
-    {"isSignedIn", "()V", E::Nothing, nullptr},
-    {"gameServicesSignIn", "()V", E::Notice, "Game services: signed in"},
-    {"gameServicesSignOut", "()V", E::Notice, "Game services: signed out"},
-    {"Submit_Score", "(J)V", E::Nothing, nullptr},
-    {"unlockAchievement", "()V", E::Notice, "Achievement unlocked"},
-    {"incrementAchievement", "()V", E::Nothing, nullptr},
-    {"showAchievements", "()V", E::Notice, "The achievements would open"},
-    {"showLeaderboard", "()V", E::Notice, "The leaderboard would open"},
-}};
-
 // Any class path is this host's activity: the token only has to be non-null.
 char classToken;
 
@@ -98,12 +61,13 @@ void button(SDL_Renderer* r, Fonts* fonts, const SDL_FRect& rect, std::string_vi
 
 } // namespace
 
-DesktopHost::DesktopHost(float scaleLevel) : scale_(scaleLevel), counts_(kMethods.size(), 0) {}
+DesktopHost::DesktopHost(std::span<const Method> methods, float scaleLevel)
+    : methods_(methods), scale_(scaleLevel), counts_(methods.size(), 0) {}
 
 DesktopHost::~DesktopHost() = default;
 
-std::span<const DesktopHost::Method> DesktopHost::methods() {
-    return kMethods;
+std::span<const DesktopHost::Method> DesktopHost::methods() const {
+    return methods_;
 }
 
 DesktopHost::Overlay DesktopHost::overlay() const {
@@ -139,8 +103,8 @@ std::vector<std::string> DesktopHost::calls() const {
 std::uint64_t DesktopHost::callCount(std::string_view name) const {
     std::lock_guard lock(mutex_);
     std::uint64_t n = 0;
-    for (std::size_t i = 0; i < kMethods.size(); ++i) {
-        if (name == kMethods[i].name) {
+    for (std::size_t i = 0; i < methods_.size(); ++i) {
+        if (name == methods_[i].name) {
             n += counts_[i];
         }
     }
@@ -148,7 +112,7 @@ std::uint64_t DesktopHost::callCount(std::string_view name) const {
 }
 
 void DesktopHost::record(const Method& m) {
-    ++counts_[static_cast<std::size_t>(&m - kMethods.data())];
+    ++counts_[static_cast<std::size_t>(&m - methods_.data())];
     recent_.push(&m);
 }
 
@@ -271,7 +235,7 @@ host::MethodId DesktopHost::GetStaticMethodID(host::ClassRef cls, const char* na
     if (cls != &classToken || !name || !signature) {
         return nullptr;
     }
-    for (const Method& m : kMethods) {
+    for (const Method& m : methods_) {
         if (std::strcmp(m.name, name) == 0 && std::strcmp(m.signature, signature) == 0) {
             return const_cast<Method*>(&m);
         }
@@ -280,7 +244,7 @@ host::MethodId DesktopHost::GetStaticMethodID(host::ClassRef cls, const char* na
 }
 
 const DesktopHost::Method* DesktopHost::find(host::MethodId id) const {
-    for (const Method& m : kMethods) {
+    for (const Method& m : methods_) {
         if (&m == id) {
             return &m;
         }

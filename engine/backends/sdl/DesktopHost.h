@@ -40,9 +40,10 @@ class DesktopHost final : public host::HostVM, public host::HostEnv {
     static constexpr double kAdvertSeconds = 3.0;
     static constexpr double kNoticeSeconds = 2.5;
 
-    // scaleLevel is what "getScaleLevel" answers; below 1 a banner strip of
-    // (1 - scaleLevel) of the height is drawn at the bottom.
-    explicit DesktopHost(float scaleLevel = 1.0f);
+    // methods are the host methods it knows, the app's table (it outlives
+    // the host). scaleLevel is what "getScaleLevel" answers; below 1 a
+    // banner strip of (1 - scaleLevel) of the height is drawn at the bottom.
+    explicit DesktopHost(std::span<const Method> methods, float scaleLevel = 1.0f);
     // Waits for a callback thread still running. Installed through
     // eng::RuntimeDef::host; outlives the runtime.
     ~DesktopHost() override;
@@ -50,7 +51,7 @@ class DesktopHost final : public host::HostVM, public host::HostEnv {
     DesktopHost& operator=(const DesktopHost&) = delete;
 
     // Every method this host knows.
-    static std::span<const Method> methods();
+    std::span<const Method> methods() const;
 
     // --- what is shown -----------------------------------------------------
     Overlay overlay() const;
@@ -111,6 +112,7 @@ class DesktopHost final : public host::HostVM, public host::HostEnv {
     void showNotice(std::string text);
 
     mutable std::mutex mutex_;
+    const std::span<const Method> methods_;
     const float scale_;
     Overlay overlay_ = Overlay::None;
     double overlayAge_ = 0.0;

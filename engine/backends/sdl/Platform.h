@@ -26,7 +26,8 @@ struct WindowOptions {
     // Draw with SDL's software renderer (always so offscreen).
     bool software = false;
     std::filesystem::path font = Fonts::defaultPath();
-    std::string title = "glimmerfall";
+    // The app's name, shown in the window's title bar.
+    std::string title;
 };
 
 class PlatformError : public std::runtime_error {

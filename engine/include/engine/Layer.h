@@ -34,6 +34,14 @@ class Scene : public Node {
     Scene();
     static std::unique_ptr<Scene> create();
     const char* typeName() const override { return "Scene"; }
+
+    // The name the scene-entered trace event shows (the game names the
+    // screen the scene holds); empty: the scene's own name.
+    void setTraceName(std::string name) { traceName_ = std::move(name); }
+    const std::string& traceName() const { return traceName_.empty() ? name() : traceName_; }
+
+  private:
+    std::string traceName_;
 };
 
 } // namespace eng

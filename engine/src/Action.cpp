@@ -451,6 +451,7 @@ class ScalePulse final : public ForeverRounds<ScalePulse> {
     }
 
     explicit ScalePulse(const Sequence& sequence) : count_(static_cast<std::uint8_t>(sequence.partCount())) {
+        pure_ = true;
         for (std::size_t i = 0; i < count_; ++i) {
             const auto& scale = static_cast<const ScaleTo&>(sequence.part(i));
             parts_[i] = Part{scale.duration(), scale.endX(), scale.endY()};

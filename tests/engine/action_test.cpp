@@ -285,3 +285,31 @@ TEST_F(EngineTest, ActionsMadeAfterARandomTeardownComeInAddressOrder) {
     }
     EXPECT_TRUE(std::is_sorted(made.begin(), made.end(), std::less<>{}));
 }
+
+// Nodes act in the order they got their first action, also when a node's
+// only action is a pulse: a callback that stops two pulses in the middle of
+// the phase finds the earlier node already stepped and the later one not.
+TEST_F(EngineTest, ACallbackStopsPulsesInTheOrderOfThePhase) {
+    auto pulse = [] {
+        return act::repeatForever(act::seq(act::scaleTo(0.5, 1.5f), act::scaleTo(0.5, 1.0f)));
+    };
+    auto* earlier = scene_->addChild(Node::create());
+    auto* stopper = scene_->addChild(Node::create());
+    auto* later = scene_->addChild(Node::create());
+    auto* witness = scene_->addChild(Node::create());
+    earlier->runAction(pulse());
+    stopper->runAction(act::seq(act::wait(0.25), act::call([&] {
+                                    earlier->stopAllActions();
+                                    later->stopAllActions();
+                                })));
+    later->runAction(pulse());
+    witness->runAction(pulse());
+    frames(14);
+    const float before = witness->scale();
+    frames(1);
+    EXPECT_EQ(earlier->scale(), witness->scale()) << "stepped in frame 15 before the callback";
+    EXPECT_EQ(later->scale(), before) << "stopped in frame 15 before its step";
+    frames(10);
+    EXPECT_EQ(earlier->numberOfRunningActions(), 0u);
+    EXPECT_EQ(later->scale(), before);
+}

@@ -72,6 +72,13 @@ class Action {
 
     bool started_ = false;
     bool done_ = false;
+    // Set by actions whose step calls nothing back and changes nothing but
+    // their own node's properties: the action phase steps a node whose only
+    // action is pure without guarding against callbacks.
+    bool pure_ = false;
+
+  private:
+    friend class Node;
 };
 
 // An action with a fixed duration that maps its progress t in [0, 1].

@@ -35,14 +35,18 @@ std::string usageText() {
     return "usage: glimmerfall [OPTIONS]\n"
            "  --assets DIR      asset folder searched before the project's own\n"
            "  --store PATH      settings file (default: the per-user data folder; for a\n"
-           "                    script, a fresh store removed at exit)\n"
+           "                    script or a recording, a fresh store removed at exit)\n"
            "  --lang CODE       device language, two letters (default: from $LANG)\n"
            "  --banner F        the host's scale level; below 1 a banner strip shows (default 1.0)\n"
            "  --script FILE     play a runner script in the window, then exit;\n"
            "                    extra command: screenshot PATH\n"
+           "  --record FILE     write what reaches the game (touches, back key, leaving and\n"
+           "                    coming back, watched videos) as a runner script that\n"
+           "                    glimmerfall-sim replays frame by frame\n"
            "  --paced | --fast  scripts at real time or as fast as possible\n"
            "                    (default: real time on a display, fast offscreen)\n"
-           "  --seed N          seed of the game's random source (default: 1 for scripts, else the clock)\n"
+           "  --seed N          seed of the game's random source (default: 1 for scripts and recordings,\n"
+           "                    else the clock)\n"
            "  --size WxH        window size in pixels (default: fitted to the screen)\n"
            "  --offscreen       no window on screen (also chosen without a display)\n"
            "  --font PATH       font for picture labels (default: DejaVu Sans, or $GF_FONT)\n"
@@ -64,6 +68,7 @@ Options parseOptions(const std::vector<std::string>& args) {
     CLI::Option* banner = app.add_option("--banner")->type_name("F");
     CLI::Option* script = app.add_option("--script")->type_name("FILE");
     CLI::Option* seed = app.add_option("--seed")->type_name("N");
+    CLI::Option* record = app.add_option("--record")->type_name("FILE");
     CLI::Option* size = app.add_option("--size")->type_name("WxH");
     CLI::Option* font = app.add_option("--font")->type_name("PATH");
     // A flag takes no value ("--offscreen=1" is refused).
@@ -97,6 +102,14 @@ Options parseOptions(const std::vector<std::string>& args) {
     }
     if (seed->count()) {
         o.seed = sim::seedValue(sim::lastValue(*seed));
+    }
+    if (record->count()) {
+        const std::string v = sim::lastValue(*record);
+        std::error_code ec;
+        if (v.empty() || std::filesystem::is_directory(v, ec)) {
+            throw UsageError("--record needs a file path, not '" + v + "'");
+        }
+        o.record = v;
     }
     if (size->count()) {
         const std::string v = sim::lastValue(*size);

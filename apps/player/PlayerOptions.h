@@ -16,6 +16,8 @@ struct Options {
     std::string lang; // empty: from $LANG
     float banner = 1.0f;
     std::optional<std::string> script;
+    // Writes what reached the game as a runner script.
+    std::optional<std::filesystem::path> record;
     std::optional<std::uint32_t> seed;
     int width = 0, height = 0;
     bool offscreen = false;

@@ -20,6 +20,7 @@
 #include <sdl/Loop.h>
 #include <sdl/Platform.h>
 #include <sdl/SdlAudio.h>
+#include <sim/Recorder.h>
 #include <sim/Script.h>
 #include <sim/ScriptRunner.h>
 #include <string>
@@ -57,6 +58,45 @@ class ConsoleLog final : public eng::log::Sink {
 
 // The window is closed while a script plays.
 struct WindowClosed {};
+
+// The window's input, as the game gets it, into a recording: view points
+// become the design points the game converts them to.
+class RecordingObserver final : public eng::sdl::LoopObserver {
+  public:
+    explicit RecordingObserver(sim::ScriptRecorder& recorder) : recorder_(recorder) {}
+    void touchBegan(eng::Vec2 p) override { recorder_.down(eng::director().viewToEngine(p)); }
+    void touchMoved(eng::Vec2 p) override { recorder_.move(eng::director().viewToEngine(p)); }
+    void touchEnded(eng::Vec2 p) override { recorder_.up(eng::director().viewToEngine(p)); }
+    void backKey() override { recorder_.back(); }
+    void enteredBackground() override { recorder_.background(); }
+    void enteredForeground() override { recorder_.foreground(); }
+    void rewardWatched() override { recorder_.reward(); }
+
+  private:
+    sim::ScriptRecorder& recorder_;
+};
+
+// The recording's first lines: what it is and the runner's command line
+// that replays it (the player's language, seed and banner level).
+std::string recordingHeader(const player::Options& opts, const std::string& lang, std::uint32_t seed) {
+    std::string replay = "glimmerfall-sim --seed " + std::to_string(seed);
+    if (lang != "en") {
+        replay += " --lang " + lang;
+    }
+    if (opts.banner != 1.0f) {
+        replay += " --host-scale " + sim::exactDecimal(opts.banner);
+    }
+    if (opts.assets) {
+        replay += " --assets " + opts.assets->string();
+    }
+    std::string header =
+        "# Recorded by glimmerfall --record: what reached the game, with the frames between.\n";
+    if (opts.store) {
+        header += "# The session began on the store " + opts.store->string() +
+                  "; replay it on a copy of that store as it was (--store).\n";
+    }
+    return header + "# Replay: " + replay + " " + opts.record->filename().string() + "\n";
+}
 
 // The store's folder exists before the store is opened.
 fs::path storeIn(const fs::path& path) {
@@ -104,8 +144,10 @@ int play(const player::Options& opts) {
     def.host = &host;
     def.log = &console;
     // A script starts from a fresh installation unless it names a store, as
-    // the runner does, and leaves the player's own settings alone.
-    if (script && !opts.store) {
+    // the runner does, and leaves the player's own settings alone; so does a
+    // recording, so that the runner's fresh store replays it.
+    const bool fresh = script || opts.record;
+    if (fresh && !opts.store) {
         scriptStore.emplace();
         def.settingsPath = storeIn(scriptStore->path() / "settings.txt");
     } else {
@@ -113,11 +155,13 @@ int play(const player::Options& opts) {
     }
     const auto clockSeed =
         static_cast<std::uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count() & 0xffffffffu);
-    def.randomSeed = opts.seed.value_or(script ? 1u : clockSeed);
+    const std::uint32_t seed = opts.seed.value_or(fresh ? 1u : clockSeed);
+    def.randomSeed = seed;
     if (opts.assets) { // searched before the project's own assets
         def.assetSearchPaths.insert(def.assetSearchPaths.begin(), *opts.assets);
     }
-    def.languageCode = opts.lang.empty() ? player::languageFromLocale(std::getenv("LANG")) : opts.lang;
+    const std::string lang = opts.lang.empty() ? player::languageFromLocale(std::getenv("LANG")) : opts.lang;
+    def.languageCode = lang;
     eng::Runtime runtime(std::move(def));
 
     const SDL_Point size = platform.windowSize();
@@ -130,8 +174,24 @@ int play(const player::Options& opts) {
     app.initContextAttributes();
     app.onLaunch();
 
+    std::optional<sim::ScriptRecorder> recorder;
+    std::optional<RecordingObserver> observer;
+    if (opts.record) {
+        recorder.emplace(*opts.record, recordingHeader(opts, lang, seed));
+        observer.emplace(*recorder);
+        loop.setObserver(&*observer);
+    }
+    // The frames after the last event count too: the replay runs as long.
+    const auto finishRecording = [&] {
+        loop.setObserver(nullptr);
+        if (recorder && !recorder->finish()) {
+            throw std::runtime_error(recorder->error());
+        }
+    };
+
     if (!script) {
         loop.run();
+        finishRecording();
         return 0;
     }
 
@@ -159,12 +219,14 @@ int play(const player::Options& opts) {
             std::fflush(stdout);
         }
     };
+    hooks.recorder = recorder ? &*recorder : nullptr;
     sim::ScriptRunner runner(std::move(hooks));
     try {
         runner.run(*script);
     } catch (const WindowClosed&) {
         std::fprintf(stderr, "glimmerfall: the window was closed; the script stopped\n");
     }
+    finishRecording();
     return 0;
 }
 

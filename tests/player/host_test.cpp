@@ -365,3 +365,65 @@ TEST(DesktopWindow, ShowsTheAppsTitle) {
 }
 
 } // namespace
+
+namespace {
+
+// Writes down what the loop hands on, in order.
+struct ObserverLog final : eng::sdl::LoopObserver {
+    void touchBegan(eng::Vec2 p) override { add("began", p); }
+    void touchMoved(eng::Vec2 p) override { add("moved", p); }
+    void touchEnded(eng::Vec2 p) override { add("ended", p); }
+    void backKey() override { seen.push_back("back"); }
+    void enteredBackground() override { seen.push_back("background"); }
+    void enteredForeground() override { seen.push_back("foreground"); }
+    void rewardWatched() override { seen.push_back("reward"); }
+    void add(const char* what, eng::Vec2 p) {
+        seen.push_back(std::string(what) + " " + std::to_string(static_cast<int>(p.x)) + " " +
+                       std::to_string(static_cast<int>(p.y)));
+    }
+    std::vector<std::string> seen;
+};
+
+TEST_F(LoopTest, AnObserverHearsWhatReachesTheGameAndNothingTheHostTakes) {
+    CountingApp app;
+    ObserverLog log;
+    std::atomic<int> rewarded{0};
+    eng::host::registerNative("callCppMethod", [&] { ++rewarded; });
+    loop_->setObserver(&log);
+    frame();
+    push(SDL_MOUSEBUTTONDOWN, 100, 24);
+    push(SDL_MOUSEMOTION, 200, 124);
+    push(SDL_MOUSEBUTTONUP, 300, 224);
+    pushKey(SDLK_ESCAPE);
+    pushWindow(SDL_WINDOWEVENT_FOCUS_LOST);
+    pushWindow(SDL_WINDOWEVENT_FOCUS_GAINED);
+    loop_->pumpEvents();
+
+    // A rewarded video: "Close" and the back key are the host's; "Watch to
+    // the end" is a watched video.
+    const SDL_Point out = platform_->outputSize();
+    const auto centre = [](const SDL_FRect& r) {
+        return std::pair{static_cast<int>(r.x + r.w / 2), static_cast<int>(r.y + r.h / 2)};
+    };
+    const auto layout = DesktopHost::layout(Overlay::RewardedVideo, out);
+    ASSERT_TRUE(callVoid("callRewardedVideo"));
+    const auto [cx, cy] = centre(layout.secondary);
+    push(SDL_MOUSEBUTTONDOWN, cx, cy);
+    push(SDL_MOUSEBUTTONUP, cx, cy);
+    loop_->pumpEvents();
+    ASSERT_TRUE(callVoid("callRewardedVideo"));
+    pushKey(SDLK_ESCAPE);
+    loop_->pumpEvents();
+    ASSERT_TRUE(callVoid("callRewardedVideo"));
+    const auto [wx, wy] = centre(layout.primary);
+    push(SDL_MOUSEBUTTONDOWN, wx, wy);
+    push(SDL_MOUSEBUTTONUP, wx, wy);
+    loop_->pumpEvents();
+
+    EXPECT_EQ(rewarded.load(), 1);
+    EXPECT_EQ(log.seen, (std::vector<std::string>{"began 100 24", "moved 200 124", "ended 300 224", "back",
+                                                  "background", "foreground", "reward"}));
+    loop_->setObserver(nullptr);
+}
+
+} // namespace

@@ -1,5 +1,6 @@
 #include "sim/ScriptRunner.h"
 
+#include "sim/Recorder.h"
 #include "sim/StateDump.h"
 #include "sim/TraceWriter.h"
 
@@ -56,6 +57,9 @@ void ScriptRunner::down(eng::Vec2 p) {
         events.queueTouchEnded(eng::director().engineToView(last_));
     }
     events.queueTouchBegan(eng::director().engineToView(p));
+    if (hooks_.recorder) {
+        hooks_.recorder->down(p);
+    }
     down_ = true;
     last_ = p;
     inputPending_ = true;
@@ -63,12 +67,18 @@ void ScriptRunner::down(eng::Vec2 p) {
 
 void ScriptRunner::move(eng::Vec2 p) {
     eng::director().events().queueTouchMoved(eng::director().engineToView(p));
+    if (hooks_.recorder) {
+        hooks_.recorder->move(p);
+    }
     last_ = p;
     inputPending_ = true;
 }
 
 void ScriptRunner::up(eng::Vec2 p) {
     eng::director().events().queueTouchEnded(eng::director().engineToView(p));
+    if (hooks_.recorder) {
+        hooks_.recorder->up(p);
+    }
     down_ = false;
     last_ = p;
     inputPending_ = true;
@@ -126,6 +136,9 @@ void ScriptRunner::execute(const Command& cmd) {
         break;
     case Op::Back:
         eng::director().events().queueKeyReleased(eng::KeyCode::Back);
+        if (hooks_.recorder) {
+            hooks_.recorder->back();
+        }
         inputPending_ = true;
         break;
     case Op::Reward:
@@ -133,6 +146,9 @@ void ScriptRunner::execute(const Command& cmd) {
             fail("no host to report the video");
         }
         hooks_.reward();
+        if (hooks_.recorder) {
+            hooks_.recorder->reward();
+        }
         break;
     case Op::Background:
     case Op::Foreground: {
@@ -142,8 +158,14 @@ void ScriptRunner::execute(const Command& cmd) {
         }
         if (cmd.op == Op::Background) {
             app->onEnterBackground();
+            if (hooks_.recorder) {
+                hooks_.recorder->background();
+            }
         } else {
             app->onEnterForeground();
+            if (hooks_.recorder) {
+                hooks_.recorder->foreground();
+            }
         }
         break;
     }

@@ -208,12 +208,18 @@ bool DesktopHost::backPressed() {
     return true;
 }
 
+std::uint64_t DesktopHost::rewardsCompleted() const {
+    std::lock_guard lock(mutex_);
+    return rewards_;
+}
+
 bool DesktopHost::completeRewardedVideo() {
     {
         std::lock_guard lock(mutex_);
         if (overlay_ == Overlay::RewardedVideo) {
             open(Overlay::None);
         }
+        ++rewards_;
     }
     // A device's host calls back on a thread of its own. Waiting for it keeps
     // the game's callback from running alongside the frame loop, which reads

@@ -80,6 +80,9 @@ class DesktopHost final : public host::HostVM, public host::HostEnv {
     // Draws the banner strip, the notice and the overlay over the frame.
     void draw(SDL_Renderer* renderer, Fonts* fonts) const;
 
+    // Rewarded videos completed so far, by a click or by completeRewardedVideo.
+    std::uint64_t rewardsCompleted() const;
+
     // A rewarded video watched to the end: calls the game's native
     // "callCppMethod" on a thread of this host, as a device's host does, and
     // waits for it to return. Closes the video overlay. False when the game
@@ -122,6 +125,7 @@ class DesktopHost final : public host::HostVM, public host::HostEnv {
     bool quit_ = false;
     // The overlay button under a press, so that a click is press and release on it.
     int pressed_ = 0;
+    std::uint64_t rewards_ = 0;
     std::vector<std::uint64_t> counts_;
     RecentWindow<const Method*> recent_{kRecentCalls};
 };

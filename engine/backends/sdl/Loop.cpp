@@ -46,6 +46,9 @@ void Loop::enterBackground() {
     if (Application* app = Application::instance()) {
         app->onEnterBackground();
     }
+    if (observer_) {
+        observer_->enteredBackground();
+    }
 }
 
 void Loop::enterForeground() {
@@ -55,6 +58,9 @@ void Loop::enterForeground() {
     background_ = false;
     if (Application* app = Application::instance()) {
         app->onEnterForeground();
+    }
+    if (observer_) {
+        observer_->enteredForeground();
     }
 }
 
@@ -70,12 +76,20 @@ void Loop::handleMouse(const SDL_Event& e) {
             overlayTouch_ = true;
         } else {
             gameTouch_ = true;
-            events.queueTouchBegan(toView(e.button.x, e.button.y));
+            const Vec2 p = toView(e.button.x, e.button.y);
+            events.queueTouchBegan(p);
+            if (observer_) {
+                observer_->touchBegan(p);
+            }
         }
         break;
     case SDL_MOUSEMOTION:
         if (gameTouch_ && (e.motion.state & SDL_BUTTON_LMASK)) {
-            events.queueTouchMoved(toView(e.motion.x, e.motion.y));
+            const Vec2 p = toView(e.motion.x, e.motion.y);
+            events.queueTouchMoved(p);
+            if (observer_) {
+                observer_->touchMoved(p);
+            }
         }
         break;
     case SDL_MOUSEBUTTONUP:
@@ -84,10 +98,18 @@ void Loop::handleMouse(const SDL_Event& e) {
         }
         if (overlayTouch_) {
             overlayTouch_ = false;
+            const std::uint64_t rewards = host_.rewardsCompleted();
             host_.mouseReleased(toOutput(e.button.x, e.button.y), platform_.outputSize());
+            if (observer_ && host_.rewardsCompleted() != rewards) {
+                observer_->rewardWatched();
+            }
         } else if (gameTouch_) {
             gameTouch_ = false;
-            events.queueTouchEnded(toView(e.button.x, e.button.y));
+            const Vec2 p = toView(e.button.x, e.button.y);
+            events.queueTouchEnded(p);
+            if (observer_) {
+                observer_->touchEnded(p);
+            }
         }
         break;
     default:
@@ -134,6 +156,9 @@ void Loop::handle(const SDL_Event& e, bool scripted) {
         if (k == SDLK_ESCAPE || k == SDLK_BACKSPACE || k == SDLK_AC_BACK) {
             if (!host_.backPressed()) {
                 director().events().queueKeyReleased(KeyCode::Back);
+                if (observer_) {
+                    observer_->backKey();
+                }
             }
         }
         return;

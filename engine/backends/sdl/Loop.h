@@ -16,6 +16,21 @@ namespace eng::sdl {
 class DesktopHost;
 class Platform;
 
+// Told what of the window's input reached the game, as it is handed on (a
+// recorder of sessions). Touch points are view points, as queued.
+class LoopObserver {
+  public:
+    virtual ~LoopObserver() = default;
+    virtual void touchBegan(Vec2 viewPoint) = 0;
+    virtual void touchMoved(Vec2 viewPoint) = 0;
+    virtual void touchEnded(Vec2 viewPoint) = 0;
+    virtual void backKey() = 0;
+    virtual void enteredBackground() = 0;
+    virtual void enteredForeground() = 0;
+    // A rewarded video was watched to the end and the game's callback ran.
+    virtual void rewardWatched() = 0;
+};
+
 class Loop {
   public:
     // The platform's scene renderer draws the engine's frames when the
@@ -54,6 +69,10 @@ class Loop {
 
     bool quitting() const;
 
+    // Not owned; null for none. Scripted frames leave the window's input
+    // out, so it hears nothing of them.
+    void setObserver(LoopObserver* observer) { observer_ = observer; }
+
   private:
     void handle(const SDL_Event& e, bool scripted);
     void handleMouse(const SDL_Event& e);
@@ -72,6 +91,7 @@ class Loop {
     bool background_ = false;
     bool gameTouch_ = false;
     bool overlayTouch_ = false;
+    LoopObserver* observer_ = nullptr;
 };
 
 } // namespace eng::sdl

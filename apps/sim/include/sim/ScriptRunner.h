@@ -11,6 +11,7 @@
 
 namespace sim {
 
+class ScriptRecorder;
 class TraceWriter;
 
 // A command that could not be carried out (the runner exits with status 1).
@@ -29,6 +30,9 @@ struct RunnerHooks {
     std::function<void()> reward;
     // Commands added to the parser (Op::Custom). Throw RunError to fail.
     std::function<void(const Command&)> custom;
+    // When set, every touch, key and host event played is recorded (not
+    // owned; it must outlive the runner).
+    ScriptRecorder* recorder = nullptr;
 };
 
 class ScriptRunner {

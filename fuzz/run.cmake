@@ -22,8 +22,9 @@ if(seconds EQUAL 0)
 else()
   set(how -max_total_time=${seconds})
 endif()
-# A single input that takes 10 s is a hang; 1 GB is far beyond any parser's need.
-execute_process(COMMAND ${FUZZER} ${how} -timeout=10 -rss_limit_mb=1024 -print_final_stats=1
+# A single input that takes 10 s is a hang. Memory keeps libFuzzer's own
+# limit (2 GB): ASan's quarantine and the corpus take a few hundred MB.
+execute_process(COMMAND ${FUZZER} ${how} -timeout=10 -print_final_stats=1
                         -dict=${DICT} -artifact_prefix=${WORK}/ ${WORK}/corpus ${seeds}
                 RESULT_VARIABLE status OUTPUT_FILE ${log} ERROR_FILE ${log})
 

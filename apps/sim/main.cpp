@@ -47,8 +47,9 @@ struct FileCloser {
 
 // Where the trace goes, checked before anything runs: a trace that cannot
 // be written is found out before the store is made or a frame is played.
-// A write of no bytes reaches the device, so one that is full (or a pipe
-// without reader, ...) reports its error here.
+// A write of no bytes still reaches a device's driver, so a full device
+// (/dev/full) reports its error here; a pipe or a regular file takes it
+// without a word, and a later failure is reported when the run ends.
 std::FILE* openTrace(const std::optional<fs::path>& path, std::unique_ptr<std::FILE, FileCloser>& owned) {
     const std::string where =
         path ? "the trace " + path->string() : std::string("the trace (standard output)");

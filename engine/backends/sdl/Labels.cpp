@@ -28,6 +28,7 @@ std::vector<SDL_FRect> candidates(const LabelSpot& s) {
     constexpr float kGap = 2.0f;
     switch (s.role) {
     case LabelRole::Control:
+    case LabelRole::Title:
         return {{cx, cy, s.width, s.height}};
     case LabelRole::Thumbnail:
         return {{cx, std::max(b.y, b.y + b.h - s.height - kGap), s.width, s.height}};
@@ -103,8 +104,8 @@ void LabelOverlay::cover(const SDL_FRect& box) {
     });
 }
 
-SDL_Texture* LabelOverlay::texture(const std::string& text, int maxWidth, int* w, int* h) {
-    const std::string key = text + '\n' + std::to_string(points_) + '\n' + std::to_string(maxWidth);
+SDL_Texture* LabelOverlay::texture(const std::string& text, int points, int maxWidth, int* w, int* h) {
+    const std::string key = text + '\n' + std::to_string(points) + '\n' + std::to_string(maxWidth);
     auto it = made_.find(key);
     if (it == made_.end()) {
         // A bound on what odd sizes could pile up; labels are remade on demand.
@@ -113,14 +114,14 @@ SDL_Texture* LabelOverlay::texture(const std::string& text, int maxWidth, int* w
             made_.clear();
         }
         Made made;
-        if (SurfacePtr ink = fonts_->renderLabel(text, points_, SDL_Color{255, 255, 255, 255}, maxWidth)) {
+        if (SurfacePtr ink = fonts_->renderLabel(text, points, SDL_Color{255, 255, 255, 255}, maxWidth)) {
             // White text on a dark, see-through rounded plate: readable on any colour.
-            const int pad = std::max(2, points_ / 4);
+            const int pad = std::max(2, points / 4);
             SurfacePtr plate(SDL_CreateRGBSurfaceWithFormat(0, ink->w + 2 * pad, ink->h + pad, 32,
                                                             SDL_PIXELFORMAT_ARGB8888));
             if (plate) {
                 const float r =
-                    std::min(static_cast<float>(plate->h) / 2.0f, static_cast<float>(points_) / 2.0f);
+                    std::min(static_cast<float>(plate->h) / 2.0f, static_cast<float>(points) / 2.0f);
                 SDL_LockSurface(plate.get());
                 for (int y = 0; y < plate->h; ++y) {
                     auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(plate->pixels) +
@@ -166,8 +167,9 @@ void LabelOverlay::draw(SDL_FRect screen) {
         // In steps of 16 pixels, so that a pulsing button reuses a few label textures.
         const float wrap = std::max(o.role == LabelRole::Worn ? minWidth * 1.6f : minWidth, o.box.w);
         const int maxWidth = std::max(16, static_cast<int>(wrap) / 16 * 16);
+        const int points = o.role == LabelRole::Title ? points_ * 3 / 2 : points_;
         int w = 0, h = 0;
-        textures.push_back(texture(o.text, maxWidth, &w, &h));
+        textures.push_back(texture(o.text, points, maxWidth, &w, &h));
         spots.push_back(LabelSpot{o.box, static_cast<float>(w), static_cast<float>(h), o.role});
     }
     const auto at = placeLabels(spots, screen);

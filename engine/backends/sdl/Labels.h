@@ -23,7 +23,8 @@ namespace eng::sdl {
 class Fonts;
 
 enum class LabelRole {
-    Control,   // a button, tool or text: the label in the middle of its picture
+    Control,   // a button or tool: the label in the middle of its picture
+    Title,     // a text picture: like Control, in letters half as large again
     Thumbnail, // an item thumbnail: the label at the foot of its picture
     Worn,      // a worn item: the label once, near its picture, off other labels
 };
@@ -61,7 +62,7 @@ class LabelOverlay {
         LabelRole role;
         Uint8 alpha;
     };
-    SDL_Texture* texture(const std::string& text, int maxWidth, int* w, int* h);
+    SDL_Texture* texture(const std::string& text, int points, int maxWidth, int* w, int* h);
 
     SDL_Renderer* renderer_;
     Fonts* fonts_;

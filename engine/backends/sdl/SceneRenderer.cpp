@@ -108,6 +108,7 @@ void SceneRenderer::noteLabel(const Texture& picture, const Transform& world, Si
     }
     const LabelRole role = picture.kind == "worn"   ? LabelRole::Worn
                            : picture.kind == "item" ? LabelRole::Thumbnail
+                           : picture.kind == "text" ? LabelRole::Title
                                                     : LabelRole::Control;
     labels_.offer(box, placeholderLabel(picture), role, alpha);
 }

@@ -20,7 +20,7 @@ struct Field {
 
 Field make_field(long spawns) {
     eng::director().reset();
-    eng::assets::setSearchPaths({eng::assets::projectAssetsDir()});
+    eng::assets::setSearchPaths({GF_GAME_ASSETS_DIR});
     auto scene = eng::Scene::create();
     eng::Layer* host = scene->addChild(eng::Layer::create());
     Field f;

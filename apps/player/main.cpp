@@ -20,6 +20,7 @@
 #include <sdl/Loop.h>
 #include <sdl/Platform.h>
 #include <sdl/SdlAudio.h>
+#include <sim/GameAssets.h>
 #include <sim/Recorder.h>
 #include <sim/Script.h>
 #include <sim/ScriptRunner.h>
@@ -157,9 +158,7 @@ int play(const player::Options& opts) {
         static_cast<std::uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count() & 0xffffffffu);
     const std::uint32_t seed = opts.seed.value_or(fresh ? 1u : clockSeed);
     def.randomSeed = seed;
-    if (opts.assets) { // searched before the project's own assets
-        def.assetSearchPaths.insert(def.assetSearchPaths.begin(), *opts.assets);
-    }
+    def.assetSearchPaths = sim::assetSearchPaths(opts.assets);
     const std::string lang = opts.lang.empty() ? player::languageFromLocale(std::getenv("LANG")) : opts.lang;
     def.languageCode = lang;
     eng::Runtime runtime(std::move(def));

@@ -81,7 +81,7 @@ void Runtime::restore() {
     host::setVM(nullptr);
     host::clearNatives();
     settings().close();
-    assets::setSearchPaths({assets::projectAssetsDir()});
+    assets::setSearchPaths({});
     TextureCache::get().reset();
     seedRandom(1);
     app::resetProcessState();

@@ -8,16 +8,12 @@
 #include <fstream>
 #include <sstream>
 
-#ifndef GF_PROJECT_ASSETS_DIR
-#define GF_PROJECT_ASSETS_DIR "assets"
-#endif
-
 namespace eng {
 namespace assets {
 namespace {
 
 std::vector<std::filesystem::path>& paths() {
-    static std::vector<std::filesystem::path> p{projectAssetsDir()};
+    static std::vector<std::filesystem::path> p;
     return p;
 }
 
@@ -87,10 +83,6 @@ std::optional<Size> pngSize(const std::filesystem::path& path) {
         return std::nullopt;
     }
     return Size{static_cast<float>(w), static_cast<float>(hh)};
-}
-
-std::filesystem::path projectAssetsDir() {
-    return GF_PROJECT_ASSETS_DIR;
 }
 
 } // namespace assets

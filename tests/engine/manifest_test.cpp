@@ -113,7 +113,7 @@ Manifest readManifest(const fs::path& path) {
 }
 
 const Manifest& manifest() {
-    static const Manifest m = readManifest(eng::assets::projectAssetsDir() / "pictures.tsv");
+    static const Manifest m = readManifest(std::filesystem::path(GF_GAME_ASSETS_DIR) / "pictures.tsv");
     return m;
 }
 
@@ -152,7 +152,7 @@ TEST(PictureManifest, ParsesWithFiveValidFieldsAndUniqueNames) {
 }
 
 TEST(PictureManifest, ListsEveryPictureTheGameNames) {
-    const fs::path names = eng::assets::projectAssetsDir() / "asset-names.txt";
+    const fs::path names = std::filesystem::path(GF_GAME_ASSETS_DIR) / "asset-names.txt";
     std::ifstream in(names);
     ASSERT_TRUE(in) << "no asset name list at " << names;
     std::string line;

@@ -192,7 +192,7 @@ TEST_F(EngineTest, ReplacingTheSceneFromACallbackIsSafe) {
 TEST(SpritePictures, SpritesKeepTheirPictureWhenTheSearchPathChanges) {
     auto s = Sprite::create("no-such-picture-anywhere.png");
     const auto paths = assets::searchPaths();
-    assets::setSearchPaths({assets::projectAssetsDir()}); // empties the cache
+    assets::setSearchPaths({std::filesystem::path(GF_GAME_ASSETS_DIR)}); // empties the cache
     EXPECT_EQ(s->pictureName(), "no-such-picture-anywhere.png") << "the old texture is still valid";
     assets::setSearchPaths(paths);
 }

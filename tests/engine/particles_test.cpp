@@ -235,7 +235,9 @@ TEST_F(ParticleScene, RunningSystemAdvancesItselfEachFrame) {
 }
 
 TEST(ShippedParticles, EveryFileParsesAndCanBeCreated) {
-    const auto dir = assets::projectAssetsDir() / "particles";
+    const std::filesystem::path assetsDir(GF_GAME_ASSETS_DIR);
+    const auto dir = assetsDir / "particles";
+    assets::setSearchPaths({assetsDir}); // kept by each Capture's runtime
     int files = 0;
     for (const auto& entry : std::filesystem::directory_iterator(dir)) {
         if (entry.path().extension() != ".plist") {
@@ -250,4 +252,5 @@ TEST(ShippedParticles, EveryFileParsesAndCanBeCreated) {
         EXPECT_NE(ParticleSystem::create(entry.path().filename().string()), nullptr) << entry.path();
     }
     EXPECT_EQ(files, 9);
+    assets::setSearchPaths({});
 }

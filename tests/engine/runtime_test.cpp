@@ -147,7 +147,7 @@ TEST_F(RuntimeTest, InstallsTheDescriptionAndPutsEverythingBack) {
     EXPECT_FALSE(eng::host::callNative("callCppMethod"));
     EXPECT_TRUE(eng::settings().snapshot().empty());
     EXPECT_TRUE(eng::settings().path().empty());
-    EXPECT_EQ(eng::assets::searchPaths(), std::vector<fs::path>{eng::assets::projectAssetsDir()});
+    EXPECT_TRUE(eng::assets::searchPaths().empty());
     EXPECT_FALSE(eng::TextureCache::get().texture("only-here.png")->known);
     EXPECT_EQ((std::vector<std::uint32_t>{eng::random32(), eng::random32()}), freshDraws);
     {

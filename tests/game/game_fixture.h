@@ -34,7 +34,8 @@ class GameTest : public ::testing::Test {
     // A fresh runtime on host, with the log and the trace captured.
     void start(eng::headless::InProcessHost& host) {
         runtime_.reset();
-        runtime_.emplace(eng::RuntimeDef{.host = &host, .log = &log_, .trace = trace_.sink()});
+        runtime_.emplace(eng::RuntimeDef{
+            .host = &host, .log = &log_, .trace = trace_.sink(), .assetSearchPaths = {GF_GAME_ASSETS_DIR}});
     }
 
     // The device's start: the library's start-up call (once per runtime),

@@ -169,7 +169,10 @@ class SpaTest : public ::testing::Test {
         ASSERT_NE(out_, nullptr);
         trace_ = std::make_unique<sim::TraceWriter>(out_);
         log_ = std::make_unique<sim::TraceLogSink>(*trace_);
-        runtime_.emplace(eng::RuntimeDef{.host = &host_, .log = log_.get(), .trace = trace_->sink()});
+        runtime_.emplace(eng::RuntimeDef{.host = &host_,
+                                         .log = log_.get(),
+                                         .trace = trace_->sink(),
+                                         .assetSearchPaths = {GF_GAME_ASSETS_DIR}});
         auto scene = game::spa_screen_playarea::createScene();
         ASSERT_NE(scene, nullptr);
         eng::director().runWithScene(std::move(scene));

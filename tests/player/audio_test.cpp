@@ -44,7 +44,7 @@ class AudioTest : public ::testing::Test {
         SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
     }
     void TearDown() override {
-        eng::assets::setSearchPaths({eng::assets::projectAssetsDir()});
+        eng::assets::setSearchPaths({});
         std::error_code ec;
         fs::remove_all(dir_, ec);
     }

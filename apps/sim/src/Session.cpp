@@ -1,5 +1,6 @@
 #include "sim/Session.h"
 
+#include "sim/GameAssets.h"
 #include "sim/ScriptRunner.h"
 
 #include <core/Game_app.h>
@@ -41,9 +42,7 @@ std::optional<MonkeyResult> playSession(const Options& opts, const Script& scrip
     def.settingsPath = storePath;
     def.createSettingsFile = true;
     def.randomSeed = opts.seed;
-    if (opts.assets) { // searched before the project's own assets
-        def.assetSearchPaths.insert(def.assetSearchPaths.begin(), *opts.assets);
-    }
+    def.assetSearchPaths = sim::assetSearchPaths(opts.assets);
     def.languageCode = opts.lang;
     def.application = game::start_up;
     eng::Runtime runtime(std::move(def));

@@ -18,7 +18,6 @@
 #pragma once
 
 #include "engine/Audio.h"
-#include "engine/Texture.h"
 #include "engine/Trace.h"
 
 #include <cstdint>
@@ -61,8 +60,8 @@ struct RuntimeDef {
     // cannot be created makes the runtime throw.
     bool createSettingsFile = false;
     std::uint32_t randomSeed = 1;
-    // Asset folders, searched in order.
-    std::vector<std::filesystem::path> assetSearchPaths{assets::projectAssetsDir()};
+    // Asset folders, searched in order; the app says where its assets are.
+    std::vector<std::filesystem::path> assetSearchPaths{};
     // The device language ("de_DE.UTF-8" keeps "de").
     std::string languageCode = "en";
     // Made last, when everything else is installed; may be empty (then

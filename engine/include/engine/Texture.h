@@ -33,8 +33,8 @@ struct Texture {
 
 namespace assets {
 
-// Folders searched in order. The project's own assets folder is appended by
-// the application set-up, last.
+// Folders searched in order (the runtime's RuntimeDef::assetSearchPaths);
+// none in a fresh process. The app knows where its assets are.
 void setSearchPaths(std::vector<std::filesystem::path> paths);
 void addSearchPath(std::filesystem::path path);
 const std::vector<std::filesystem::path>& searchPaths();
@@ -42,8 +42,6 @@ const std::vector<std::filesystem::path>& searchPaths();
 std::optional<std::filesystem::path> fullPath(std::string_view file);
 // Width and height from a PNG file's header; nullopt when it is not a PNG.
 std::optional<Size> pngSize(const std::filesystem::path& path);
-// The project's own assets folder (compiled in).
-std::filesystem::path projectAssetsDir();
 
 } // namespace assets
 

@@ -290,18 +290,7 @@ std::size_t Node::numberOfRunningActions() const {
     }));
 }
 
-void Node::stepActions(double dt, std::uint64_t frame) {
-    if (actions_.size() == 1) {
-        // The common case of a large field (a bubble's pulse): one pure
-        // action, which can neither start nor stop actions while it steps.
-        ActionSlot& slot = actions_.front();
-        if (slot.action->pure_ && slot.addedFrame < frame) {
-            if (slot.action->step(*this, dt) >= 0.0) {
-                actions_.clear();
-            }
-            return;
-        }
-    }
+void Node::stepEveryAction(double dt, std::uint64_t frame) {
     steppingActions_ = true;
     stoppedWhileStepping_ = false;
     bool anyEnded = false;

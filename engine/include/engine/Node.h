@@ -7,6 +7,7 @@
 // end with it.
 #pragma once
 
+#include "engine/Action.h"
 #include "engine/Geometry.h"
 #include "engine/Input.h"
 
@@ -19,9 +20,6 @@
 #include <vector>
 
 namespace eng {
-
-class Action;
-using ActionPtr = std::unique_ptr<Action>;
 
 inline constexpr int kNoTag = -1;
 
@@ -186,7 +184,22 @@ class Node {
         std::uint64_t addedFrame = 0;
         bool stopped = false;
     };
-    void stepActions(double dt, std::uint64_t frame);
+    void stepActions(double dt, std::uint64_t frame) {
+        if (actions_.size() == 1) {
+            // The common case of a large field (a bubble's pulse): one pure
+            // action, which can neither start nor stop actions while it steps.
+            ActionSlot& slot = actions_.front();
+            if (slot.action->pure_ && slot.addedFrame < frame) {
+                if (slot.action->step(*this, dt) >= 0.0) {
+                    actions_.clear();
+                }
+                return;
+            }
+        }
+        stepEveryAction(dt, frame);
+    }
+    // The general case: callbacks inside the actions may start and stop actions.
+    void stepEveryAction(double dt, std::uint64_t frame);
     bool hasActions() const { return !actions_.empty(); }
     const void* actionsData() const { return actions_.data(); }
     // Asks for the first two actions' memory ahead of their step.

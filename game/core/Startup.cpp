@@ -15,7 +15,7 @@ std::unique_ptr<Game_app> start_up() {
     return std::make_unique<Game_app>();
 }
 
-void dump_process_state(eng::Json& out) {
+void dump_process_state(Json& out) {
     out["scale_view"] = state::scale_view;
     out["get_rateus_item"] = state::get_rateus_item;
     out["FullScreen_ad"] = state::FullScreen_ad;

@@ -2,7 +2,7 @@
 // native start-up, the desktop player, the headless runner).
 #pragma once
 
-#include <engine/Json.h>
+#include <core/StateJson.h>
 #include <memory>
 
 namespace game {
@@ -17,6 +17,6 @@ std::unique_ptr<Game_app> start_up();
 
 // The process-wide game variables by their names in the code (the runner's
 // "state" object).
-void dump_process_state(eng::Json& state);
+void dump_process_state(Json& state);
 
 } // namespace game

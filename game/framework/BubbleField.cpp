@@ -120,7 +120,7 @@ void BubbleField::pop_test(eng::Vec2 p) {
     }
 }
 
-void BubbleField::dump_fields(eng::Json& screen) const {
+void BubbleField::dump_fields(Json& screen) const {
     screen["bubble_count"] = bubble_count_;
     screen["last_popped"] = last_popped_;
     screen["bubbles_spawned"] = spawned_;

@@ -9,9 +9,9 @@
 #pragma once
 
 #include <array>
+#include <core/StateJson.h>
 #include <cstdint>
 #include <engine/Geometry.h>
-#include <engine/Json.h>
 #include <engine/Node.h>
 #include <engine/Sprite.h>
 #include <vector>
@@ -93,7 +93,7 @@ class BubbleField {
     eng::Sprite* bubble(int n) const;
 
     // "bubble_count", "last_popped" and "bubbles_spawned" for the state dump.
-    void dump_fields(eng::Json& screen) const;
+    void dump_fields(Json& screen) const;
 
   private:
     eng::Node& host_;

@@ -428,18 +428,18 @@ void ItemPanel::input_lockout(float seconds) {
     }
 }
 
-void ItemPanel::dump_state(eng::Json& screen) const {
-    eng::Json& open = screen["category_open"];
+void ItemPanel::dump_state(Json& screen) const {
+    Json& open = screen["category_open"];
     for (int c = 0; c < category_count(); ++c) {
         open[category(c).key] = category_open_[idx(c)];
     }
     screen["side_page"] = side_page_;
-    eng::Json& last = screen["last_item"];
+    Json& last = screen["last_item"];
     for (int c = 0; c < category_count(); ++c) {
         last[category(c).key] = last_item_[idx(c)];
     }
     if (style_.praise_at_worn_sprite) {
-        screen["praise_point"] = eng::Json(eng::Json::Array{praise_point_[0], praise_point_[1]});
+        screen["praise_point"] = Json::array({praise_point_[0], praise_point_[1]});
     }
 }
 

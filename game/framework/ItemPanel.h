@@ -13,7 +13,7 @@
 #include "framework/ItemCategory.h"
 
 #include <array>
-#include <engine/Json.h>
+#include <core/StateJson.h>
 #include <engine/Node.h>
 #include <engine/ParticleSystem.h>
 #include <engine/Sprite.h>
@@ -106,7 +106,7 @@ class ItemPanel {
 
     // category_open and last_item keyed by category, side_page, and
     // praise_point where the praise follows the worn sprite.
-    void dump_state(eng::Json& screen) const;
+    void dump_state(Json& screen) const;
 
   private:
     std::size_t idx(int c) const { return static_cast<std::size_t>(c); }

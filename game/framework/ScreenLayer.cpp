@@ -131,21 +131,21 @@ void ScreenLayer::back_key_pressed() {
     }
 }
 
-void ScreenLayer::dump_fields(eng::Json&) const {}
+void ScreenLayer::dump_fields(Json&) const {}
 
-void ScreenLayer::dump_as_panel(eng::Json& panel) const {
+void ScreenLayer::dump_as_panel(Json& panel) const {
     panel["class"] = name();
 }
 
-void ScreenLayer::dump_state(eng::Json& screen) const {
+void ScreenLayer::dump_state(Json& screen) const {
     dump_fields(screen);
-    eng::Json timers = eng::Json::array();
+    Json timers = Json::array();
     for (const std::string& name : scheduledNames()) {
-        timers.push(name);
+        timers.push_back(name);
     }
     screen["timers"] = std::move(timers);
     if (settings_panel_) {
-        eng::Json panel = eng::Json::object();
+        Json panel = Json::object();
         settings_panel_->dump_as_panel(panel);
         screen["panel"] = std::move(panel);
     }
@@ -189,10 +189,10 @@ void ScreenLayer::register_touch_listener() {
     setTouchListener(std::move(listener));
 }
 
-eng::Json point_json(eng::Vec2 p) {
-    eng::Json a = eng::Json::array();
-    a.push(p.x);
-    a.push(p.y);
+Json point_json(eng::Vec2 p) {
+    Json a = Json::array();
+    a.push_back(p.x);
+    a.push_back(p.y);
     return a;
 }
 

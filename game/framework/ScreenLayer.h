@@ -7,10 +7,10 @@
 #include "framework/Dumpable.h"
 #include "framework/ScreenTraits.h"
 
+#include <core/StateJson.h>
 #include <engine/Director.h>
 #include <engine/Geometry.h>
 #include <engine/Input.h>
-#include <engine/Json.h>
 #include <engine/Layer.h>
 #include <memory>
 #include <string>
@@ -65,7 +65,7 @@ class ScreenLayer : public eng::Layer, public Dumpable {
 
     // The state dump: the screen's own fields (dump_fields), then "timers"
     // and, when the screen carries a settings panel, "panel".
-    void dump_state(eng::Json& screen) const final;
+    void dump_state(Json& screen) const final;
 
   protected:
     // Design point (x, y) in the screen's space: (x * sx, y * sy).
@@ -93,14 +93,14 @@ class ScreenLayer : public eng::Layer, public Dumpable {
     virtual void back_key_pressed();
 
     // Adds the screen's scalar fields to its dump.
-    virtual void dump_fields(eng::Json& screen) const;
+    virtual void dump_fields(Json& screen) const;
 
     // The settings panel this screen carries, for the dump's "panel".
     void set_settings_panel(const ScreenLayer* panel) { settings_panel_ = panel; }
 
     // What a settings panel shows of itself in its screen's dump ("panel"):
     // by default its class.
-    virtual void dump_as_panel(eng::Json& panel) const;
+    virtual void dump_as_panel(Json& panel) const;
 
     // Creates a settings panel of class P, adds it at z-order z and makes it
     // the screen's panel for the dump; null when the panel could not be made.
@@ -157,6 +157,6 @@ template <class Derived, class Base = ScreenLayer> class Screen : public Base {
 };
 
 // [x, y] for the dump.
-eng::Json point_json(eng::Vec2 p);
+Json point_json(eng::Vec2 p);
 
 } // namespace game

@@ -67,7 +67,7 @@ eng::Menu* SettingsPanel::add_item(int tag, const char* name, const char* image,
     return added;
 }
 
-void SettingsPanel::dump_as_panel(eng::Json& panel) const {
+void SettingsPanel::dump_as_panel(Json& panel) const {
     ScreenLayer::dump_as_panel(panel);
     panel["is_open"] = open_state();
 }

@@ -55,7 +55,7 @@ class SettingsPanel : public ScreenLayer {
   protected:
     bool build() override;
     // Its class and whether it is fanned out.
-    void dump_as_panel(eng::Json& panel) const override;
+    void dump_as_panel(Json& panel) const override;
     // Tag 2: what the second button does after the shared steps.
     virtual void second_item_clicked(eng::MenuItem* item) = 0;
 

@@ -222,7 +222,7 @@ void level_screen::Home_clicked(eng::MenuItem*) {
     goto_main_menu();
 }
 
-void level_screen::dump_fields(eng::Json& screen) const {
+void level_screen::dump_fields(Json& screen) const {
     bubbles.dump_fields(screen);
     screen["chosen_tile"] = chosen_tile;
     screen["last_touch"] = point_json(last_touch);

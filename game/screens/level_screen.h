@@ -54,7 +54,7 @@ class level_screen : public Screen<level_screen> {
     void touch_began(eng::Vec2 point, const eng::Touch& touch) override;
     void touch_moved(eng::Vec2 point, const eng::Touch& touch) override;
     void touch_ended(eng::Vec2 point, const eng::Touch& touch) override;
-    void dump_fields(eng::Json& screen) const override;
+    void dump_fields(Json& screen) const override;
 
   private:
     // A tile tap that opens an activity: sound, particle, replacement.

@@ -126,20 +126,18 @@ TEST_F(LaunchTest, BackgroundStopsTimeAndForegroundResumesSilentMusic) {
 TEST_F(LaunchTest, DumpOfProcessStateNamesEveryVariable) {
     game::state::get_free_Braclate_video = 1;
     game::state::scale_view = 0.9f;
-    eng::Json state = eng::Json::object();
+    game::Json state = game::Json::object();
     game::dump_process_state(state);
-    const auto* items = state.object_items();
-    ASSERT_NE(items, nullptr);
     std::vector<std::string> keys;
-    for (const auto& [k, v] : *items) {
+    for (const auto& [k, v] : state.items()) {
         keys.push_back(k);
     }
     ASSERT_EQ(keys.size(), 22u);
     EXPECT_EQ(std::vector<std::string>(keys.begin(), keys.begin() + 6),
               (std::vector<std::string>{"scale_view", "get_rateus_item", "FullScreen_ad", "is_music_on",
                                         "LanguageID", "isAdShowing"}));
-    EXPECT_EQ(state["get_free_Braclate_video"].dump(-1), "1");
-    EXPECT_EQ(state["scale_view"].dump(-1), "0.9");
+    EXPECT_EQ(state.at("get_free_Braclate_video"), 1);
+    EXPECT_EQ(state.at("scale_view").get<float>(), 0.9f);
 
     game::state::reset_process_state();
     EXPECT_EQ(game::state::get_free_Braclate_video.load(), 0);

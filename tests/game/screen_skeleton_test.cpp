@@ -182,11 +182,11 @@ TEST_F(SkeletonTest, FailedCreationYieldsNoScreenAndNoScene) {
 
 TEST_F(SkeletonTest, DumpListsTimersAndThePanel) {
     auto* menu = run_screen<game::Home_screen>();
-    eng::Json dump = eng::Json::object();
+    game::Json dump = game::Json::object();
     menu->dump_state(dump);
-    EXPECT_EQ(dump["timers"].dump(-1),
-              R"(["moreapps", "Sound_method", "delay_5_second", "set_keypad_enable"])");
-    EXPECT_EQ(dump["panel"].dump(-1), R"({"class": "Baby_setting_panel", "is_open": 0})");
+    EXPECT_EQ(dump.at("timers"),
+              game::Json::array({"moreapps", "Sound_method", "delay_5_second", "set_keypad_enable"}));
+    EXPECT_EQ(dump.at("panel").dump(), R"({"class":"Baby_setting_panel","is_open":0})");
     EXPECT_EQ(menu->name(), "Home_screen");
 }
 

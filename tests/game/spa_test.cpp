@@ -3,7 +3,6 @@
 // the runner's trace and state dump are read back.
 #include "activities/spa/spa_screen_playarea.h"
 #include "core/GameState.h"
-#include "mini_json.h"
 #include "screens/Setting_Playarea.h"
 #include "sim/Script.h"
 #include "sim/ScriptRunner.h"
@@ -24,6 +23,8 @@
 #include <vector>
 
 namespace {
+
+using Json = sim::Json;
 
 struct P {
     float x;
@@ -191,8 +192,8 @@ class SpaTest : public ::testing::Test {
 
     void play(const std::string& script) { runner_->run(sim::ScriptParser().parse(script, "spa.txt")); }
 
-    minijson::Value dump() const { return minijson::parse(sim::dumpState().dump(-1)); }
-    minijson::Value screen() const { return dump()["screen"]; }
+    Json dump() const { return Json::parse(sim::stateText()); }
+    Json screen() const { return dump().at("screen"); }
 
     // Trace lines without their time, from the start of the test.
     std::vector<std::string> trace() const {
@@ -224,11 +225,11 @@ class SpaTest : public ::testing::Test {
         }
         return spa->getChildByName("tool_strip")->getChildByName(name);
     }
-    static int offer(const minijson::Value& s, const char* step) {
-        return static_cast<int>(s["offer_state"][step].num());
+    static int offer(const Json& s, const char* step) {
+        return static_cast<int>(s.at("offer_state").at(step).get<double>());
     }
-    static int drag(const minijson::Value& s, const char* step) {
-        return static_cast<int>(s["drag_state"][step].num());
+    static int drag(const Json& s, const char* step) {
+        return static_cast<int>(s.at("drag_state").at(step).get<double>());
     }
 
     eng::headless::InProcessHost host_;
@@ -241,13 +242,13 @@ class SpaTest : public ::testing::Test {
 
 TEST_F(SpaTest, CreatedWithOnlyTheSoapOnOffer) {
     const auto s = screen();
-    EXPECT_EQ(s["touch_delay"].num(), 1.0);
-    EXPECT_EQ(s["sound_ready"].num(), 1.0);
-    EXPECT_EQ(s["tool_page"].num(), 1.0);
+    EXPECT_EQ(s.at("touch_delay").get<double>(), 1.0);
+    EXPECT_EQ(s.at("sound_ready").get<double>(), 1.0);
+    EXPECT_EQ(s.at("tool_page").get<double>(), 1.0);
     EXPECT_EQ(offer(s, "soap"), 1);
     EXPECT_EQ(offer(s, "towel4"), 0);
-    EXPECT_EQ(s["drag_state"]["cucumbers"].arr().size(), 2u);
-    EXPECT_EQ(s["panel"]["class"].str(), "Setting_Playarea");
+    EXPECT_EQ(s.at("drag_state").at("cucumbers").size(), 2u);
+    EXPECT_EQ(s.at("panel").at("class").get<std::string>(), "Setting_Playarea");
     EXPECT_EQ(static_cast<eng::Node*>(game::state::Setting_Playarea), node("Setting_Playarea"));
     // Page 2 is laid out from the visible width.
     EXPECT_FLOAT_EQ(node("tool_button[blackheads]")->positionX(), 768.0f + 145.0f);
@@ -276,7 +277,7 @@ TEST_F(SpaTest, EarlyReleaseKeepsTheProgressAndTheNextDragContinues) {
     auto s = screen();
     EXPECT_EQ(drag(s, "soap"), 0);
     EXPECT_EQ(offer(s, "soap"), 2);
-    EXPECT_EQ(s["sound_ready"].num(), 1.0);
+    EXPECT_EQ(s.at("sound_ready").get<double>(), 1.0);
     EXPECT_EQ(node("foam_layer")->opacity(), 100);
     EXPECT_FALSE(node("closed_eyes")->isVisible());
     EXPECT_EQ(count("effect-loop Cream_playing.mp3"), 1);
@@ -293,7 +294,7 @@ TEST_F(SpaTest, EarlyReleaseKeepsTheProgressAndTheNextDragContinues) {
     EXPECT_EQ(offer(s, "shower1"), 1);
     EXPECT_EQ(count("effect-loop Cream_playing.mp3"), 2);
     EXPECT_EQ(count("effect ohwow.mp3"), 1);
-    EXPECT_FALSE(dump()["input_enabled"].b());
+    EXPECT_FALSE(dump().at("input_enabled").get<bool>());
 }
 
 TEST_F(SpaTest, WashEndsAtOnceBelowOpacityFifty) {
@@ -327,7 +328,7 @@ TEST_F(SpaTest, SteamerFinishesOnTheFirstMoveOfALaterDrag) {
     EXPECT_EQ(offer(screen(), "cucumbers"), 3);
     play(take({700, 900}) + lay_slice(474.85f) + wait(4.0));
     auto s = screen();
-    EXPECT_EQ(s["drag_state"]["cucumbers"][1].num(), 4.0);
+    EXPECT_EQ(s.at("drag_state").at("cucumbers").at(1).get<double>(), 4.0);
     EXPECT_EQ(offer(s, "steamer"), 1);
 
     // One move, let go, and the drops grow on while the steamer waits.
@@ -341,16 +342,16 @@ TEST_F(SpaTest, SteamerFinishesOnTheFirstMoveOfALaterDrag) {
     s = screen();
     EXPECT_EQ(drag(s, "steamer"), 2);
     EXPECT_EQ(offer(s, "towel4"), 1);
-    EXPECT_TRUE(dump()["input_enabled"].b()); // the steamer locks nothing out
+    EXPECT_TRUE(dump().at("input_enabled").get<bool>()); // the steamer locks nothing out
     EXPECT_EQ(node("tool_sprite[steamer]")->positionX(), 1000.0f);
 }
 
 TEST_F(SpaTest, EndOfTheSpaFoldsAnOpenPanelBack) {
     play(up_to_cucumbers() + cucumbers_and_steam() + take(kTowelButton));
     play(tap(kSettingsButton) + wait(1.1));
-    EXPECT_EQ(screen()["panel"]["is_open"].num(), 1.0);
+    EXPECT_EQ(screen().at("panel").at("is_open").get<double>(), 1.0);
     play(wipe_all());
-    EXPECT_EQ(screen()["panel"]["is_open"].num(), 0.0);
+    EXPECT_EQ(screen().at("panel").at("is_open").get<double>(), 0.0);
     EXPECT_EQ(drag(screen(), "towel4"), 2);
     EXPECT_EQ(count("effect tap_sound.mp3"), 2);
 }

@@ -12,6 +12,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using gftest::Json;
+
 // From the main menu to the dress-up screen, its buttons at rest.
 constexpr const char* kToDressup = "wait 10.7\n"
                                    "tap 384 200\n"
@@ -34,15 +36,15 @@ class DressupRunnerTest : public ::testing::Test {
         return run("script.txt", args);
     }
 
-    minijson::Value dump(const std::string& name) const { return sim_.dump(name); }
-    static const minijson::Value* node(const minijson::Value& d, const std::string& path) {
+    Json dump(const std::string& name) const { return sim_.dump(name); }
+    static const Json* node(const Json& d, const std::string& path) {
         return gftest::SimHarness::node(d, path);
     }
-    static void expect_node_at(const minijson::Value& d, const std::string& path, double x, double y) {
-        const minijson::Value* n = node(d, path);
+    static void expect_node_at(const Json& d, const std::string& path, double x, double y) {
+        const Json* n = node(d, path);
         ASSERT_NE(n, nullptr) << path;
-        EXPECT_NEAR((*n)["x"].num(), x, 1e-3) << path;
-        EXPECT_NEAR((*n)["y"].num(), y, 1e-3) << path;
+        EXPECT_NEAR((*n).at("x").get<double>(), x, 1e-3) << path;
+        EXPECT_NEAR((*n).at("y").get<double>(), y, 1e-3) << path;
     }
     static long count(const std::vector<std::string>& trace, const std::string& line) {
         return std::count(trace.begin(), trace.end(), line);
@@ -58,38 +60,38 @@ TEST_F(DressupRunnerTest, NecklaceSevenIsUnlockedAndWorn) {
     EXPECT_EQ(count(trace, "host callRewardedVideo ()V"), 1);
     EXPECT_EQ(count(trace, "store neckless true"), 1);
 
-    const minijson::Value after = dump("after-reward.json");
-    EXPECT_EQ(after["scene"].str(), "Dressup_playarea");
-    EXPECT_TRUE(after["store"]["neckless"].b());
-    EXPECT_FALSE(after["store"]["hair"].b());
-    EXPECT_EQ(after["state"]["get_free_neckless_video"].num(), 1);
-    EXPECT_EQ(after["state"]["FullScreen_ad"].num(), 0);
-    EXPECT_EQ(after["screen"]["category_open"]["necklace"].num(), 1);
-    EXPECT_EQ(after["screen"]["side_page"].num(), 1);
-    EXPECT_EQ(after["screen"]["last_item"]["necklace"].num(), 7);
+    const Json after = dump("after-reward.json");
+    EXPECT_EQ(after.at("scene").get<std::string>(), "Dressup_playarea");
+    EXPECT_TRUE(after.at("store").at("neckless").get<bool>());
+    EXPECT_FALSE(after.at("store").at("hair").get<bool>());
+    EXPECT_EQ(after.at("state").at("get_free_neckless_video").get<double>(), 1);
+    EXPECT_EQ(after.at("state").at("FullScreen_ad").get<double>(), 0);
+    EXPECT_EQ(after.at("screen").at("category_open").at("necklace").get<double>(), 1);
+    EXPECT_EQ(after.at("screen").at("side_page").get<double>(), 1);
+    EXPECT_EQ(after.at("screen").at("last_item").at("necklace").get<double>(), 7);
     // The bubble field is part of the screen's state: two bubbles a second.
-    EXPECT_GE(after["screen"]["bubble_count"].num(), 8);
-    EXPECT_EQ(after["screen"]["last_popped"].num(), 0);
+    EXPECT_GE(after.at("screen").at("bubble_count").get<double>(), 8);
+    EXPECT_EQ(after.at("screen").at("last_popped").get<double>(), 0);
     for (int k = 1; k <= 5; ++k) {
         expect_node_at(after, "Dressup_playarea/lock_markers[necklace][" + std::to_string(k) + "]", 2000,
                        2000);
     }
-    const minijson::Value* worn_before = node(after, "Dressup_playarea/worn_sprite[necklace]");
+    const Json* worn_before = node(after, "Dressup_playarea/worn_sprite[necklace]");
     ASSERT_NE(worn_before, nullptr);
-    EXPECT_EQ((*worn_before)["picture"].str(), "DressupNecklace 1_Use.png");
+    EXPECT_EQ((*worn_before).at("picture").get<std::string>(), "DressupNecklace 1_Use.png");
 
-    const minijson::Value worn = dump("worn.json");
-    const minijson::Value* necklace = node(worn, "Dressup_playarea/worn_sprite[necklace]");
+    const Json worn = dump("worn.json");
+    const Json* necklace = node(worn, "Dressup_playarea/worn_sprite[necklace]");
     ASSERT_NE(necklace, nullptr);
-    EXPECT_EQ((*necklace)["picture"].str(), "DressupNecklace 7_Use.png");
-    EXPECT_EQ(worn["state"]["FullScreen_ad"].num(), 1);
-    EXPECT_EQ(worn["screen"]["praise_point"][0].num(), 409);
-    EXPECT_EQ(worn["screen"]["praise_point"][1].num(), 736);
-    EXPECT_FALSE(worn["input_enabled"].b());
+    EXPECT_EQ((*necklace).at("picture").get<std::string>(), "DressupNecklace 7_Use.png");
+    EXPECT_EQ(worn.at("state").at("FullScreen_ad").get<double>(), 1);
+    EXPECT_EQ(worn.at("screen").at("praise_point").at(0).get<double>(), 409);
+    EXPECT_EQ(worn.at("screen").at("praise_point").at(1).get<double>(), 736);
+    EXPECT_FALSE(worn.at("input_enabled").get<bool>());
     EXPECT_EQ(count(trace, "effect texture_change.mp3"), 1);
-    const minijson::Value* thumb = node(worn, "Dressup_playarea/thumbnails[necklace][7]");
+    const Json* thumb = node(worn, "Dressup_playarea/thumbnails[necklace][7]");
     ASSERT_NE(thumb, nullptr);
-    EXPECT_EQ((*thumb)["picture"].str(), "Dressupnecklace 7_Penal.png");
+    EXPECT_EQ((*thumb).at("picture").get<std::string>(), "Dressupnecklace 7_Penal.png");
 }
 
 TEST_F(DressupRunnerTest, UnlockFromAnEarlierRunKeepsTheMarkersAway) {
@@ -104,16 +106,16 @@ TEST_F(DressupRunnerTest, UnlockFromAnEarlierRunKeepsTheMarkersAway) {
                                                           "wait 0.1\n"
                                                           "dump worn.json\n",
                                 {"--store", "store.txt"});
-    const minijson::Value page2 = dump("page2.json");
+    const Json page2 = dump("page2.json");
     for (int k = 1; k <= 5; ++k) {
         const std::string path = "Dressup_playarea/lock_markers[necklace][" + std::to_string(k) + "]";
         expect_node_at(page2, path, 2000, 2000);
     }
     EXPECT_EQ(count(trace, "host callRewardedVideo ()V"), 0);
-    const minijson::Value worn = dump("worn.json");
-    const minijson::Value* necklace = node(worn, "Dressup_playarea/worn_sprite[necklace]");
+    const Json worn = dump("worn.json");
+    const Json* necklace = node(worn, "Dressup_playarea/worn_sprite[necklace]");
     ASSERT_NE(necklace, nullptr);
-    EXPECT_EQ((*necklace)["picture"].str(), "DressupNecklace 7_Use.png");
+    EXPECT_EQ((*necklace).at("picture").get<std::string>(), "DressupNecklace 7_Use.png");
 }
 
 TEST_F(DressupRunnerTest, RewardWithNoRequestWritesNothing) {
@@ -126,9 +128,9 @@ TEST_F(DressupRunnerTest, RewardWithNoRequestWritesNothing) {
     for (auto it = reward_start; it != trace.end(); ++it) {
         EXPECT_NE(it->rfind("store", 0), 0u) << *it;
     }
-    const minijson::Value after = dump("after.json");
-    EXPECT_FALSE(after["store"]["neckless"].b());
-    EXPECT_EQ(after["screen"]["category_open"]["necklace"].num(), 0);
+    const Json after = dump("after.json");
+    EXPECT_FALSE(after.at("store").at("neckless").get<bool>());
+    EXPECT_EQ(after.at("screen").at("category_open").at("necklace").get<double>(), 0);
 }
 
 } // namespace
@@ -148,7 +150,8 @@ TEST_F(DressupRunnerTest, FullScreenAdWithThe16thAndThe31stItem) {
     EXPECT_EQ(count(trace, "host AppLovin_FullAd ()V"), 2);
     const std::pair<int, int> expected[] = {{15, 15}, {16, 1}, {30, 15}, {31, 1}};
     for (const auto& [item, counter] : expected) {
-        EXPECT_EQ(dump("item" + std::to_string(item) + ".json")["state"]["FullScreen_ad"].num(), counter)
+        EXPECT_EQ(dump("item" + std::to_string(item) + ".json").at("state").at("FullScreen_ad").get<double>(),
+                  counter)
             << "after item " << item;
     }
 }
@@ -170,10 +173,10 @@ TEST_F(DressupRunnerTest, LockoutPendingWhenTheScreenGoesEndsWithIt) {
                                        "back\n"
                                        "wait 0.1\n"
                                        "dump menu.json\n");
-    const minijson::Value hub = dump("hub.json");
-    EXPECT_EQ(hub["scene"].str(), "level_screen");
-    EXPECT_TRUE(hub["input_enabled"].b());
-    EXPECT_EQ(dump("menu.json")["scene"].str(), "Home_screen");
+    const Json hub = dump("hub.json");
+    EXPECT_EQ(hub.at("scene").get<std::string>(), "level_screen");
+    EXPECT_TRUE(hub.at("input_enabled").get<bool>());
+    EXPECT_EQ(dump("menu.json").at("scene").get<std::string>(), "Home_screen");
 }
 
 } // namespace

@@ -7,6 +7,8 @@
 
 namespace {
 
+using gftest::Json;
+
 using gftest::SimHarness;
 
 // From the main menu's play button to the hub; a tap on the third tile in the
@@ -29,31 +31,31 @@ TEST(HubRunner, GateTapPopupAndBackKey) {
                                         {"--trace", "trace.txt"});
     ASSERT_EQ(r.status, 0) << r.err;
 
-    const minijson::Value gate = sim.dump("gate.json");
-    EXPECT_EQ(gate["scene"].str(), "level_screen");
-    EXPECT_EQ(gate["screen"]["chosen_tile"].num(), 3);
-    EXPECT_EQ(gate["state"]["get_rateus_item"].num(), 2);
-    const minijson::Value* popup = SimHarness::node(gate, "level_screen/Rate_Us_Popup_screen/popup_sprite");
+    const Json gate = sim.dump("gate.json");
+    EXPECT_EQ(gate.at("scene").get<std::string>(), "level_screen");
+    EXPECT_EQ(gate.at("screen").at("chosen_tile").get<double>(), 3);
+    EXPECT_EQ(gate.at("state").at("get_rateus_item").get<double>(), 2);
+    const Json* popup = SimHarness::node(gate, "level_screen/Rate_Us_Popup_screen/popup_sprite");
     ASSERT_NE(popup, nullptr);
-    EXPECT_EQ((*popup)["x"].num(), 384);
+    EXPECT_EQ((*popup).at("x").get<double>(), 384);
     EXPECT_NE(SimHarness::node(gate, "level_screen/Rate_Us_Popup_screen/rate_menu/rate_item"), nullptr);
 
-    const minijson::Value shown = sim.dump("shown.json");
-    EXPECT_EQ(shown["screen"]["chosen_tile"].num(), 3);
-    EXPECT_GE(shown["screen"]["bubble_count"].num(), 1);
-    const minijson::Value* bubble = SimHarness::node(shown, "level_screen/bubbles[1]");
+    const Json shown = sim.dump("shown.json");
+    EXPECT_EQ(shown.at("screen").at("chosen_tile").get<double>(), 3);
+    EXPECT_GE(shown.at("screen").at("bubble_count").get<double>(), 1);
+    const Json* bubble = SimHarness::node(shown, "level_screen/bubbles[1]");
     ASSERT_NE(bubble, nullptr);
-    EXPECT_EQ((*bubble)["tag"].num(), 1);
-    EXPECT_EQ((*bubble)["opacity"].num(), 250);
+    EXPECT_EQ((*bubble).at("tag").get<double>(), 1);
+    EXPECT_EQ((*bubble).at("opacity").get<double>(), 250);
     std::vector<std::string> timers;
-    for (const minijson::Value& t : shown["screen"]["timers"].arr()) {
-        timers.push_back(t.str());
+    for (const Json& t : shown.at("screen").at("timers")) {
+        timers.push_back(t.get<std::string>());
     }
     ASSERT_GE(timers.size(), 2u);
     EXPECT_EQ(std::vector<std::string>(timers.begin(), timers.begin() + 2),
               (std::vector<std::string>{"lockopen", "tag_genarate"}));
 
-    EXPECT_EQ(sim.dump("menu.json")["scene"].str(), "Home_screen");
+    EXPECT_EQ(sim.dump("menu.json").at("scene").get<std::string>(), "Home_screen");
     EXPECT_EQ(r.count("scene level_screen"), 1);
     EXPECT_GE(r.count("log You pressed back button"), 1);
     EXPECT_TRUE(r.kind("particle").empty());

@@ -14,6 +14,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using gftest::Json;
+
 using gftest::readFile;
 using gftest::SimRun;
 using gftest::writeFile;
@@ -42,12 +44,12 @@ class RunnerTest : public ::testing::Test {
         return sim_.script(text, std::move(args));
     }
 
-    minijson::Value dump(const std::string& name) { return sim_.dump(name); }
+    Json dump(const std::string& name) { return sim_.dump(name); }
 
-    static const minijson::Value* node(const minijson::Value& d, const std::string& path) {
+    static const Json* node(const Json& d, const std::string& path) {
         return gftest::SimHarness::node(d, path);
     }
-    static const minijson::Value* node(minijson::Value&&, const std::string&) = delete;
+    static const Json* node(Json&&, const std::string&) = delete;
 
     gftest::SimHarness sim_{"runner-test"};
     const fs::path& dir_ = sim_.dir();
@@ -107,7 +109,7 @@ TEST_F(RunnerTest, BadScriptLineExitsTwoNamingFileAndLine) {
 TEST_F(RunnerTest, DumpMakesAMissingFolderAsTheScreenshotDoes) {
     const SimRun r = script("wait 0.1\ndump new/deeper/d.json\n");
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(dump("new/deeper/d.json")["frame"].num(), 6);
+    EXPECT_EQ(dump("new/deeper/d.json").at("frame").get<double>(), 6);
 }
 
 TEST_F(RunnerTest, ScreenshotIsRefusedAsThePlayersCommand) {
@@ -231,57 +233,57 @@ TEST_F(RunnerTest, DumpHasEveryField) {
     ASSERT_EQ(r.status, 0) << r.err;
     const std::string text = readFile(dir_ / "d.json");
     EXPECT_NE(text.find("\"time\": 1.000,"), std::string::npos) << text.substr(0, 80);
-    const minijson::Value d = minijson::parse(text);
+    const Json d = Json::parse(text);
     std::vector<std::string> keys;
-    for (const auto& [k, _] : d.obj()) {
+    for (const auto& [k, _] : d.items()) {
         keys.push_back(k);
     }
     EXPECT_EQ(keys, (std::vector<std::string>{"time", "frame", "scene", "input_enabled", "state", "store",
                                               "audio", "screen", "nodes"}));
-    EXPECT_EQ(d["frame"].num(), 60);
-    EXPECT_EQ(d["scene"].str(), "Loading_Screen");
-    EXPECT_TRUE(d["input_enabled"].b());
+    EXPECT_EQ(d.at("frame").get<double>(), 60);
+    EXPECT_EQ(d.at("scene").get<std::string>(), "Loading_Screen");
+    EXPECT_TRUE(d.at("input_enabled").get<bool>());
     for (const char* k : {"scale_view", "get_rateus_item", "FullScreen_ad", "is_music_on", "LanguageID",
                           "isAdShowing", "get_free_lens_video", "get_free_tail_video"}) {
-        EXPECT_TRUE(d["state"].has(k)) << k;
+        EXPECT_TRUE(d.at("state").contains(k)) << k;
     }
-    EXPECT_EQ(d["store"]["temp2"].num(), 1);
-    EXPECT_FALSE(d["store"]["makeuplens"].b());
-    const minijson::Value& audio = d["audio"];
-    EXPECT_EQ(audio["music"].str(), "WavelinSound.mp3");
-    EXPECT_TRUE(audio["music_loop"].b());
-    EXPECT_FALSE(audio["music_paused"].b());
-    EXPECT_DOUBLE_EQ(audio["music_volume"].num(), 0.5);
-    EXPECT_DOUBLE_EQ(audio["effects_volume"].num(), 1.0);
-    EXPECT_TRUE(audio["looping_effects"].isArray());
-    EXPECT_TRUE(d["screen"].isObject());
+    EXPECT_EQ(d.at("store").at("temp2").get<double>(), 1);
+    EXPECT_FALSE(d.at("store").at("makeuplens").get<bool>());
+    const Json& audio = d.at("audio");
+    EXPECT_EQ(audio.at("music").get<std::string>(), "WavelinSound.mp3");
+    EXPECT_TRUE(audio.at("music_loop").get<bool>());
+    EXPECT_FALSE(audio.at("music_paused").get<bool>());
+    EXPECT_DOUBLE_EQ(audio.at("music_volume").get<double>(), 0.5);
+    EXPECT_DOUBLE_EQ(audio.at("effects_volume").get<double>(), 1.0);
+    EXPECT_TRUE(audio.at("looping_effects").is_array());
+    EXPECT_TRUE(d.at("screen").is_object());
 
-    const auto& nodes = d["nodes"].arr();
+    const auto& nodes = d.at("nodes");
     ASSERT_FALSE(nodes.empty());
-    EXPECT_EQ(nodes[0]["path"].str(), "Loading_Screen");
+    EXPECT_EQ(nodes[0].at("path").get<std::string>(), "Loading_Screen");
     const std::vector<std::string> fields{"path",   "name",    "type",    "picture",   "x",       "y",
                                           "anchor", "scale_x", "scale_y", "rotation",  "opacity", "visible",
                                           "z",      "tag",     "box",     "world_box", "actions"};
-    for (const minijson::Value& n : nodes) {
+    for (const Json& n : nodes) {
         std::vector<std::string> got;
-        for (const auto& [k, _] : n.obj()) {
+        for (const auto& [k, _] : n.items()) {
             got.push_back(k);
         }
-        ASSERT_EQ(got, fields) << n["path"].str();
-        EXPECT_EQ(n["path"].str().rfind("Loading_Screen", 0), 0u);
-        EXPECT_EQ(n["box"].arr().size(), 4u);
+        ASSERT_EQ(got, fields) << n.at("path").get<std::string>();
+        EXPECT_EQ(n.at("path").get<std::string>().rfind("Loading_Screen", 0), 0u);
+        EXPECT_EQ(n.at("box").size(), 4u);
     }
-    const minijson::Value* bg = node(d, "Loading_Screen/background_sprite");
+    const Json* bg = node(d, "Loading_Screen/background_sprite");
     ASSERT_NE(bg, nullptr);
-    EXPECT_EQ((*bg)["type"].str(), "Sprite");
-    EXPECT_EQ((*bg)["picture"].str(), "Loading_Background.png");
+    EXPECT_EQ((*bg).at("type").get<std::string>(), "Sprite");
+    EXPECT_EQ((*bg).at("picture").get<std::string>(), "Loading_Background.png");
 }
 
 TEST_F(RunnerTest, ScriptFromStandardInput) {
     const std::string text = "frames 3\ndump d.json\n";
     const SimRun r = run({"-"}, &text);
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(dump("d.json")["frame"].num(), 3);
+    EXPECT_EQ(dump("d.json").at("frame").get<double>(), 3);
 
     const std::string bad = "frames 3\nnonsense\n";
     const SimRun b = run({"-"}, &bad);
@@ -296,9 +298,9 @@ TEST_F(RunnerTest, BackgroundStopsTheClock) {
     EXPECT_TRUE(r.has("1.000 music-resume"));
     // No frame ran in the background: the loading screen's ten seconds are
     // still running.
-    const minijson::Value d = dump("d.json");
-    EXPECT_EQ(d["frame"].num(), 61);
-    EXPECT_EQ(d["scene"].str(), "Loading_Screen");
+    const Json d = dump("d.json");
+    EXPECT_EQ(d.at("frame").get<double>(), 61);
+    EXPECT_EQ(d.at("scene").get<std::string>(), "Loading_Screen");
 }
 
 TEST_F(RunnerTest, RewardRunsTheHostCallbackBetweenFrames) {
@@ -318,11 +320,11 @@ TEST_F(RunnerTest, AssetsFolderIsSearchedFirst) {
               std::string(reinterpret_cast<const char*>(png), sizeof png));
     const SimRun r = script("frames 1\ndump d.json\n", {"--assets", "extra"});
     ASSERT_EQ(r.status, 0) << r.err;
-    const minijson::Value d = dump("d.json");
-    const minijson::Value* bg = node(d, "Loading_Screen/background_sprite");
+    const Json d = dump("d.json");
+    const Json* bg = node(d, "Loading_Screen/background_sprite");
     ASSERT_NE(bg, nullptr);
-    EXPECT_EQ((*bg)["box"][2].num(), 64);
-    EXPECT_EQ((*bg)["box"][3].num(), 32);
+    EXPECT_EQ((*bg).at("box").at(2).get<double>(), 64);
+    EXPECT_EQ((*bg).at("box").at(3).get<double>(), 32);
 }
 
 // ---- the launch flows through the runner ------------------------------------
@@ -349,11 +351,11 @@ TEST_F(RunnerTest, FirstLaunchWritesDefaultsOnceSecondLaunchWritesNothing) {
     const SimRun second = script("wait 0.1\ndump d.json\n", {"--store", "s.store"});
     ASSERT_EQ(second.status, 0) << second.err;
     EXPECT_TRUE(second.kind("store").empty()) << second.out;
-    const minijson::Value d = dump("d.json");
-    EXPECT_EQ(d["store"]["temp2"].num(), 1);
-    EXPECT_EQ(d["store"]["temp"].num(), 1);
+    const Json d = dump("d.json");
+    EXPECT_EQ(d.at("store").at("temp2").get<double>(), 1);
+    EXPECT_EQ(d.at("store").at("temp").get<double>(), 1);
     for (const char* k : kUnlockKeys) {
-        EXPECT_FALSE(d["store"][k].b()) << k;
+        EXPECT_FALSE(d.at("store").at(k).get<bool>()) << k;
     }
 
     // Without --store every run is a fresh installation.
@@ -367,15 +369,15 @@ TEST_F(RunnerTest, LanguageChoiceIsKeptByTheNextProcess) {
                             {"--store", "s.store"});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(afterTime(r.kind("store").back()), "store set_language 2");
-    EXPECT_EQ(dump("d.json")["store"]["set_language"].num(), 2);
+    EXPECT_EQ(dump("d.json").at("store").at("set_language").get<double>(), 2);
 
     const SimRun next = script("wait 10.2\ndump d.json\n", {"--store", "s.store", "--lang", "de"});
     ASSERT_EQ(next.status, 0) << next.err;
-    const minijson::Value d = dump("d.json");
-    EXPECT_EQ(d["scene"].str(), "Home_screen");
-    const minijson::Value* title = node(d, "Home_screen/title_sprite");
+    const Json d = dump("d.json");
+    EXPECT_EQ(d.at("scene").get<std::string>(), "Home_screen");
+    const Json* title = node(d, "Home_screen/title_sprite");
     ASSERT_NE(title, nullptr);
-    EXPECT_EQ((*title)["picture"].str(), "Language_title_2.png");
+    EXPECT_EQ((*title).at("picture").get<std::string>(), "Language_title_2.png");
 }
 
 TEST_F(RunnerTest, BannerScalingFollowsTheHost) {
@@ -392,11 +394,11 @@ TEST_F(RunnerTest, BannerScalingFollowsTheHost) {
     for (const Case& c : cases) {
         const SimRun r = script("wait 11\ndump d.json\n", c.args);
         ASSERT_EQ(r.status, 0) << r.err;
-        const minijson::Value d = dump("d.json");
-        EXPECT_NEAR(d["state"]["scale_view"].num(), c.scale, 1e-6) << c.args[1];
-        EXPECT_EQ(d["scene"].str(), "Home_screen");
-        EXPECT_NEAR(d["nodes"][0]["scale_y"].num(), c.scale, 1e-6) << c.args[1];
-        EXPECT_NEAR(d["nodes"][0]["scale_x"].num(), 1.0, 1e-6) << c.args[1];
+        const Json d = dump("d.json");
+        EXPECT_NEAR(d.at("state").at("scale_view").get<double>(), c.scale, 1e-6) << c.args[1];
+        EXPECT_EQ(d.at("scene").get<std::string>(), "Home_screen");
+        EXPECT_NEAR(d.at("nodes").at(0).at("scale_y").get<double>(), c.scale, 1e-6) << c.args[1];
+        EXPECT_NEAR(d.at("nodes").at(0).at("scale_x").get<double>(), 1.0, 1e-6) << c.args[1];
         bool asked = false;
         for (const std::string& l : lines(r.out)) {
             asked = asked || l.find(c.hostLine) != std::string::npos;
@@ -408,7 +410,7 @@ TEST_F(RunnerTest, BannerScalingFollowsTheHost) {
 TEST_F(RunnerTest, MenuIgnoresTheBackKeyInItsFirstSecond) {
     const SimRun r = script("wait 10.2\nback\nframes 1\ndump early.json\nwait 1\nback\nframes 1\n");
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(dump("early.json")["scene"].str(), "Home_screen");
+    EXPECT_EQ(dump("early.json").at("scene").get<std::string>(), "Home_screen");
     const auto exits = r.kind("host");
     const long asked = std::count_if(exits.begin(), exits.end(), [](const std::string& l) {
         return l.find("extiDialog ()V") != std::string::npos;
@@ -428,7 +430,7 @@ TEST_F(RunnerTest, DownWhileDownEndsTheOldTouchOnTheMenuItem) {
     const SimRun r = script("wait 10.5\ndown 700 230\ndown 100 900\nup 100 900\nframes 1\ndump d.json\n");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(r.has("10.517 effect tap_sound.mp3")) << r.out;
-    EXPECT_EQ(dump("d.json")["screen"]["panel"]["is_open"].num(), 1);
+    EXPECT_EQ(dump("d.json").at("screen").at("panel").at("is_open").get<double>(), 1);
 }
 
 TEST_F(RunnerTest, SettingsPanelSwitchesSound) {
@@ -437,15 +439,15 @@ TEST_F(RunnerTest, SettingsPanelSwitchesSound) {
     const SimRun r = script("wait 10.5\ntap 700 230\nwait 1.5\ntap 700 470\nframes 1\ndump off.json\n"
                             "wait 1.1\ntap 700 470\nframes 1\ndump on.json\n");
     ASSERT_EQ(r.status, 0) << r.err;
-    const minijson::Value off = dump("off.json");
-    EXPECT_FALSE(off["state"]["is_music_on"].b());
-    EXPECT_DOUBLE_EQ(off["audio"]["music_volume"].num(), 0.0);
-    EXPECT_DOUBLE_EQ(off["audio"]["effects_volume"].num(), 0.0);
-    EXPECT_FALSE(off["audio"]["music_paused"].b());
-    const minijson::Value on = dump("on.json");
-    EXPECT_TRUE(on["state"]["is_music_on"].b());
-    EXPECT_DOUBLE_EQ(on["audio"]["music_volume"].num(), 0.5);
-    EXPECT_DOUBLE_EQ(on["audio"]["effects_volume"].num(), 1.0);
+    const Json off = dump("off.json");
+    EXPECT_FALSE(off.at("state").at("is_music_on").get<bool>());
+    EXPECT_DOUBLE_EQ(off.at("audio").at("music_volume").get<double>(), 0.0);
+    EXPECT_DOUBLE_EQ(off.at("audio").at("effects_volume").get<double>(), 0.0);
+    EXPECT_FALSE(off.at("audio").at("music_paused").get<bool>());
+    const Json on = dump("on.json");
+    EXPECT_TRUE(on.at("state").at("is_music_on").get<bool>());
+    EXPECT_DOUBLE_EQ(on.at("audio").at("music_volume").get<double>(), 0.5);
+    EXPECT_DOUBLE_EQ(on.at("audio").at("effects_volume").get<double>(), 1.0);
     EXPECT_FALSE(r.kind("volume").empty());
     EXPECT_EQ(afterTime(r.kind("volume").back()), "volume music 0.50");
 }
@@ -458,14 +460,15 @@ TEST_F(RunnerTest, ExampleScenariosRunToTheirEnd) {
         const SimRun r = run({src.string()});
         EXPECT_EQ(r.status, 0) << name << ": " << r.err;
     }
-    EXPECT_EQ(dump("loading.json")["scene"].str(), "Loading_Screen");
-    EXPECT_EQ(dump("menu.json")["scene"].str(), "Home_screen");
-    EXPECT_TRUE(dump("after-reward.json")["store"]["neckless"].b());
-    const minijson::Value worn = dump("worn.json");
-    EXPECT_EQ(worn["scene"].str(), "Dressup_playarea");
+    EXPECT_EQ(dump("loading.json").at("scene").get<std::string>(), "Loading_Screen");
+    EXPECT_EQ(dump("menu.json").at("scene").get<std::string>(), "Home_screen");
+    EXPECT_TRUE(dump("after-reward.json").at("store").at("neckless").get<bool>());
+    const Json worn = dump("worn.json");
+    EXPECT_EQ(worn.at("scene").get<std::string>(), "Dressup_playarea");
     bool wearing = false;
-    for (const minijson::Value& n : worn["nodes"].arr()) {
-        wearing = wearing || (n["picture"].isString() && n["picture"].str() == "DressupNecklace 7_Use.png");
+    for (const Json& n : worn.at("nodes")) {
+        wearing = wearing || (n.at("picture").is_string() &&
+                              n.at("picture").get<std::string>() == "DressupNecklace 7_Use.png");
     }
     EXPECT_TRUE(wearing);
 }

@@ -337,23 +337,25 @@ TEST_F(SimRunnerTest, NodesAreListedDepthFirstInDrawingOrder) {
     eng::Node* group = screen->addChild(eng::Node::create(), 5);
     group->addChild(eng::Sprite::create(), 0)->setName("inner");
     screen->addChild(eng::Node::create(), 1); // unnamed: Node#1 once sorted
-    const eng::Json nodes = sim::describeNodes(*eng::director().runningScene());
+    const sim::Json nodes = sim::describeNodes(*eng::director().runningScene());
     std::vector<std::string> paths;
-    for (const eng::Json& n : *nodes.array_items()) {
-        const auto& fields = *n.object_items();
-        ASSERT_EQ(fields[0].first, "path");
-        paths.push_back(fields[0].second.dump(-1));
+    for (const sim::Json& n : nodes) {
+        ASSERT_EQ(n.begin().key(), "path");
+        paths.push_back(n.at("path"));
     }
-    EXPECT_EQ(paths, (std::vector<std::string>{"\"Probe_screen\"", "\"Probe_screen/back\"",
-                                               "\"Probe_screen/Node#1\"", "\"Probe_screen/Node#2\"",
-                                               "\"Probe_screen/Node#2/inner\""}));
-    const std::string first = nodes.array_items()->front().dump(-1);
-    for (const char* key :
-         {"\"path\"", "\"name\"", "\"type\": \"Layer\"", "\"picture\": null", "\"x\"", "\"y\"", "\"anchor\"",
-          "\"scale_x\"", "\"scale_y\"", "\"rotation\"", "\"opacity\"", "\"visible\"", "\"z\"", "\"tag\": -1",
-          "\"box\"", "\"world_box\"", "\"actions\""}) {
-        EXPECT_NE(first.find(key), std::string::npos) << key;
+    EXPECT_EQ(paths, (std::vector<std::string>{"Probe_screen", "Probe_screen/back", "Probe_screen/Node#1",
+                                               "Probe_screen/Node#2", "Probe_screen/Node#2/inner"}));
+    const sim::Json& first = nodes.at(0);
+    std::vector<std::string> keys;
+    for (const auto& [key, value] : first.items()) {
+        keys.push_back(key);
     }
+    EXPECT_EQ(keys, (std::vector<std::string>{"path", "name", "type", "picture", "x", "y", "anchor",
+                                              "scale_x", "scale_y", "rotation", "opacity", "visible", "z",
+                                              "tag", "box", "world_box", "actions"}));
+    EXPECT_EQ(first.at("type"), "Layer");
+    EXPECT_TRUE(first.at("picture").is_null());
+    EXPECT_EQ(first.at("tag"), -1);
 }
 
 } // namespace

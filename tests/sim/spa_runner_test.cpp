@@ -10,6 +10,8 @@
 
 namespace {
 
+using gftest::Json;
+
 TEST(SpaRunner, PlaythroughFromTheHubToTheEndAndBack) {
     const gftest::SimHarness sim("spa-runner");
     const gftest::SimRun r = sim.run({gftest::SimHarness::scenario("spa-playthrough.txt").string()});
@@ -23,26 +25,26 @@ TEST(SpaRunner, PlaythroughFromTheHubToTheEndAndBack) {
               (std::vector<std::string>{"scene Loading_Screen", "scene Home_screen", "scene level_screen",
                                         "scene spa_screen_playarea", "scene level_screen"}));
 
-    const auto start = sim.dump("spa-start.json")["screen"];
-    EXPECT_EQ(start["offer_state"]["soap"].num(), 1.0);
-    EXPECT_EQ(start["panel"]["is_open"].num(), 0.0);
+    const auto start = sim.dump("spa-start.json").at("screen");
+    EXPECT_EQ(start.at("offer_state").at("soap").get<double>(), 1.0);
+    EXPECT_EQ(start.at("panel").at("is_open").get<double>(), 0.0);
 
     const auto end = sim.dump("spa-end.json");
-    const auto& s = end["screen"];
-    ASSERT_EQ(end["scene"].str(), "spa_screen_playarea");
-    for (const auto& [step, offer] : s["offer_state"].obj()) {
+    const auto& s = end.at("screen");
+    ASSERT_EQ(end.at("scene").get<std::string>(), "spa_screen_playarea");
+    for (const auto& [step, offer] : s.at("offer_state").items()) {
         const bool shower = step.rfind("shower", 0) == 0;
-        EXPECT_EQ(offer.num(), shower ? 100.0 : step == "cucumbers" ? 4.0 : 2.0) << step;
-        const auto& d = s["drag_state"][step];
+        EXPECT_EQ(offer.get<double>(), shower ? 100.0 : step == "cucumbers" ? 4.0 : 2.0) << step;
+        const auto& d = s.at("drag_state").at(step);
         if (step == "cucumbers") {
-            EXPECT_EQ(d[0].num(), 2.0);
-            EXPECT_EQ(d[1].num(), 4.0);
+            EXPECT_EQ(d.at(0).get<double>(), 2.0);
+            EXPECT_EQ(d.at(1).get<double>(), 4.0);
         } else {
-            EXPECT_EQ(d.num(), 2.0) << step;
+            EXPECT_EQ(d.get<double>(), 2.0) << step;
         }
     }
-    EXPECT_EQ(s["tool_page"].num(), 5.0);
-    EXPECT_EQ(s["panel"]["is_open"].num(), 1.0);
+    EXPECT_EQ(s.at("tool_page").get<double>(), 5.0);
+    EXPECT_EQ(s.at("panel").at("is_open").get<double>(), 1.0);
 
     // After the tweezer and after towel 3; every step but the tweezer and
     // the steamer ends with the star burst.
@@ -54,7 +56,7 @@ TEST(SpaRunner, PlaythroughFromTheHubToTheEndAndBack) {
     EXPECT_EQ(r.count("host showFullAd ()V"), 1);
 
     const auto hub = sim.dump("hub.json");
-    EXPECT_EQ(hub["scene"].str(), "level_screen");
+    EXPECT_EQ(hub.at("scene").get<std::string>(), "level_screen");
 }
 
 } // namespace

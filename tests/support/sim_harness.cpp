@@ -313,9 +313,9 @@ SimRun SimHarness::script(const std::string& text, std::vector<std::string> args
     return run(args, std::move(options));
 }
 
-const minijson::Value* SimHarness::node(const minijson::Value& dump, const std::string& path) {
-    for (const minijson::Value& n : dump["nodes"].arr()) {
-        if (n["path"].str() == path) {
+const Json* SimHarness::node(const Json& dump, const std::string& path) {
+    for (const Json& n : dump.at("nodes")) {
+        if (n.at("path") == path) {
             return &n;
         }
     }

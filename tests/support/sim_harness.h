@@ -4,10 +4,9 @@
 // status, the trace, standard error and the dumps.
 #pragma once
 
-#include "mini_json.h"
-
 #include <chrono>
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,6 +14,8 @@
 namespace gftest {
 
 namespace fs = std::filesystem;
+// A parsed dump; its objects keep the order of their fields.
+using Json = nlohmann::ordered_json;
 
 std::string readFile(const fs::path& path);
 void writeFile(const fs::path& path, const std::string& text);
@@ -98,11 +99,11 @@ class SimHarness {
     bool exists(const std::string& name) const { return fs::exists(dir() / name); }
 
     // A dump the run wrote, parsed.
-    minijson::Value dump(const std::string& name) const { return minijson::parse(read(name)); }
+    Json dump(const std::string& name) const { return Json::parse(read(name)); }
     // A node of a dump by its path, or null. The dump must outlive the
     // pointer: a node points into its arrays.
-    static const minijson::Value* node(const minijson::Value& dump, const std::string& path);
-    static const minijson::Value* node(minijson::Value&&, const std::string&) = delete;
+    static const Json* node(const Json& dump, const std::string& path);
+    static const Json* node(Json&&, const std::string&) = delete;
 
   private:
     ScratchDir scratch_;

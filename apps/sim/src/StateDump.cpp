@@ -10,23 +10,40 @@
 #include <engine/Settings.h>
 #include <framework/Dumpable.h>
 #include <fstream>
+#include <sstream>
 #include <stdexcept>
 #include <variant>
 
 namespace sim {
 namespace {
 
-eng::Json box(const eng::Rect& r) {
-    return eng::Json(eng::Json::Array{r.origin.x, r.origin.y, r.size.width, r.size.height});
+Json box(const eng::Rect& r) {
+    return Json::array({r.origin.x, r.origin.y, r.size.width, r.size.height});
 }
 
-void walk(const eng::Node& node, const std::string& label, const std::string& path, eng::Json& out) {
-    out.push(describeNode(node, label, path));
+void walk(const eng::Node& node, const std::string& label, const std::string& path,
+          const NodeVisitor& visit) {
+    visit(node, label, path);
     const auto& kids = node.children();
     for (std::size_t i = 0; i < kids.size(); ++i) {
         const std::string child = nodeLabel(*kids[i], i);
-        walk(*kids[i], child, path + "/" + child, out);
+        walk(*kids[i], child, path + "/" + child, visit);
     }
+}
+
+Json audioState() {
+    const eng::Audio& audio = eng::audio();
+    Json a = Json::object();
+    a["music"] = audio.music().empty() ? Json() : Json(audio.music());
+    a["music_loop"] = audio.musicLoop();
+    a["music_paused"] = audio.musicPaused();
+    a["music_volume"] = audio.musicVolume();
+    a["effects_volume"] = audio.effectsVolume();
+    a["looping_effects"] = Json::array();
+    for (const std::string& f : audio.loopingEffects()) {
+        a["looping_effects"].push_back(f);
+    }
+    return a;
 }
 
 } // namespace
@@ -38,16 +55,16 @@ std::string nodeLabel(const eng::Node& node, std::size_t indexInParent) {
     return std::string(node.typeName()) + "#" + std::to_string(indexInParent);
 }
 
-eng::Json describeNode(const eng::Node& n, const std::string& label, const std::string& path) {
-    eng::Json j = eng::Json::object();
+Json describeNode(const eng::Node& n, const std::string& label, const std::string& path) {
+    Json j = Json::object();
     j["path"] = path;
     j["name"] = label;
     j["type"] = n.typeName();
     const std::string picture = n.pictureName();
-    j["picture"] = picture.empty() ? eng::Json() : eng::Json(picture);
+    j["picture"] = picture.empty() ? Json() : Json(picture);
     j["x"] = n.positionX();
     j["y"] = n.positionY();
-    j["anchor"] = eng::Json(eng::Json::Array{n.anchorPoint().x, n.anchorPoint().y});
+    j["anchor"] = Json::array({n.anchorPoint().x, n.anchorPoint().y});
     j["scale_x"] = n.scaleX();
     j["scale_y"] = n.scaleY();
     j["rotation"] = n.rotation();
@@ -61,63 +78,69 @@ eng::Json describeNode(const eng::Node& n, const std::string& label, const std::
     return j;
 }
 
-eng::Json describeNodes(const eng::Scene& scene) {
-    eng::Json out = eng::Json::array();
+void forEachNode(const eng::Scene& scene, const NodeVisitor& visit) {
     const auto& kids = scene.children();
     for (std::size_t i = 0; i < kids.size(); ++i) {
         const std::string label = nodeLabel(*kids[i], i);
-        walk(*kids[i], label, label, out);
+        walk(*kids[i], label, label, visit);
     }
+}
+
+Json describeNodes(const eng::Scene& scene) {
+    Json out = Json::array();
+    forEachNode(scene, [&](const eng::Node& node, const std::string& label, const std::string& path) {
+        out.push_back(describeNode(node, label, path));
+    });
     return out;
 }
 
-eng::Json dumpState() {
+void writeState(std::ostream& out) {
     auto& director = eng::director();
     const eng::Scene* scene = director.runningScene();
     const eng::Node* screen = scene && !scene->children().empty() ? scene->children().front().get() : nullptr;
 
-    eng::Json d = eng::Json::object();
-    d["time"] = eng::Json::fixed(static_cast<double>(director.frameCount()) * kFrameSeconds, 3);
-    d["frame"] = director.frameCount();
-    d["scene"] = screen ? eng::Json(screen->name()) : eng::Json();
-    d["input_enabled"] = director.events().isEnabled();
+    ObjectWriter d(out, 0);
+    d.rawField("time", fixedDecimals(static_cast<double>(director.frameCount()) * kFrameSeconds, 3));
+    d.field("frame", director.frameCount());
+    d.field("scene", screen ? Json(screen->name()) : Json());
+    d.field("input_enabled", director.events().isEnabled());
 
-    eng::Json state = eng::Json::object();
+    Json state = Json::object();
     game::dump_process_state(state);
-    d["state"] = std::move(state);
+    d.field("state", state);
 
-    eng::Json store = eng::Json::object();
+    Json store = Json::object();
     for (const auto& [key, value] : eng::settings().snapshot()) {
-        store[key] = std::visit([](auto v) { return eng::Json(v); }, value);
+        store[key] = std::visit([](auto v) { return Json(v); }, value);
     }
-    d["store"] = std::move(store);
+    d.field("store", store);
+    d.field("audio", audioState());
 
-    const eng::Audio& audio = eng::audio();
-    eng::Json a = eng::Json::object();
-    a["music"] = audio.music().empty() ? eng::Json() : eng::Json(audio.music());
-    a["music_loop"] = audio.musicLoop();
-    a["music_paused"] = audio.musicPaused();
-    a["music_volume"] = audio.musicVolume();
-    a["effects_volume"] = audio.effectsVolume();
-    eng::Json looping = eng::Json::array();
-    for (const std::string& f : audio.loopingEffects()) {
-        looping.push(f);
-    }
-    a["looping_effects"] = std::move(looping);
-    d["audio"] = std::move(a);
-
-    eng::Json screenState = eng::Json::object();
+    Json screenState = Json::object();
     if (const auto* dumpable = dynamic_cast<const game::Dumpable*>(screen)) {
         dumpable->dump_state(screenState);
     }
-    d["screen"] = std::move(screenState);
+    d.field("screen", screenState);
 
-    d["nodes"] = scene ? describeNodes(*scene) : eng::Json::array();
-    return d;
+    // Each node is described, written and let go before the next one.
+    ArrayWriter nodes(d.beginField("nodes"), d.depth() + 1);
+    if (scene) {
+        forEachNode(*scene, [&](const eng::Node& node, const std::string& label, const std::string& path) {
+            nodes.element(describeNode(node, label, path));
+        });
+    }
+    nodes.close();
+    d.close();
+    out << '\n';
+}
+
+std::string stateText() {
+    std::ostringstream out;
+    writeState(out);
+    return out.str();
 }
 
 void writeDump(const std::filesystem::path& path) {
-    const std::string text = dumpState().dump(2) + "\n";
     // A missing folder is made, as the player's screenshots do.
     std::error_code ec;
     if (path.has_parent_path()) {
@@ -125,7 +148,7 @@ void writeDump(const std::filesystem::path& path) {
     }
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     if (out) {
-        out << text;
+        writeState(out);
         out.flush();
     }
     if (!out) {

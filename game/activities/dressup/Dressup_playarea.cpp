@@ -127,7 +127,7 @@ void Dressup_playarea::VideoADS_clicked(eng::MenuItem*) {
     panel_.VideoADS_clicked();
 }
 
-void Dressup_playarea::dump_fields(eng::Json& screen) const {
+void Dressup_playarea::dump_fields(Json& screen) const {
     panel_.dump_state(screen);
     bubbles.dump_fields(screen);
 }

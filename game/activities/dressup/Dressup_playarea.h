@@ -53,7 +53,7 @@ class Dressup_playarea : public Screen<Dressup_playarea> {
     void after_timers() override;
     void touch_began(eng::Vec2 point, const eng::Touch& touch) override;
     void touch_moved(eng::Vec2 point, const eng::Touch& touch) override;
-    void dump_fields(eng::Json& screen) const override;
+    void dump_fields(Json& screen) const override;
 
   private:
     eng::Sprite* place(std::string_view picture, eng::Vec2 design, float scale_x, float scale_y, int z,

@@ -158,7 +158,7 @@ void Makeup_screen_playarea::lock_open(float dt) {
     panel.lock_open(dt);
 }
 
-void Makeup_screen_playarea::dump_fields(eng::Json& screen) const {
+void Makeup_screen_playarea::dump_fields(Json& screen) const {
     panel.dump_state(screen);
     screen["tool_page"] = tool_page;
     // The praise always goes to one fixed point in this activity.

@@ -55,7 +55,7 @@ class Makeup_screen_playarea : public Screen<Makeup_screen_playarea> {
     bool build() override;
     void after_timers() override;
     void touch_began(eng::Vec2 point, const eng::Touch& touch) override;
-    void dump_fields(eng::Json& screen) const override;
+    void dump_fields(Json& screen) const override;
 
   private:
     void set_tool_page_places(const makeup::ToolPageSwitch& page);

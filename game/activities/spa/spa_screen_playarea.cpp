@@ -809,19 +809,19 @@ void spa_screen_playarea::log_shower_state() const {
     eng::log::debug(kLogTag, "Shower_use =%d", drag_state[idx(spa::shower1)][0]);
 }
 
-void spa_screen_playarea::dump_fields(eng::Json& screen) const {
+void spa_screen_playarea::dump_fields(Json& screen) const {
     screen["touch_delay"] = touch_delay;
     screen["sound_ready"] = sound_ready;
     screen["tool_page"] = tool_page;
-    eng::Json offers = eng::Json::object();
-    eng::Json drags = eng::Json::object();
+    Json offers = Json::object();
+    Json drags = Json::object();
     for (std::size_t s = 0; s < spa::kStepCount; ++s) {
         const SpaStep& row = kSteps[s];
         offers[row.key] = offer_state[s];
         if (row.slices == 2) {
-            eng::Json pair = eng::Json::array();
-            pair.push(drag_state[s][0]);
-            pair.push(drag_state[s][1]);
+            Json pair = Json::array();
+            pair.push_back(drag_state[s][0]);
+            pair.push_back(drag_state[s][1]);
             drags[row.key] = std::move(pair);
         } else {
             drags[row.key] = drag_state[s][0];

@@ -50,7 +50,7 @@ class spa_screen_playarea : public Screen<spa_screen_playarea> {
     void touch_ended(eng::Vec2 point, const eng::Touch& touch) override;
     // The releases and their lines come before "x= %f  y = %f".
     bool touch_end_line_last() const override { return true; }
-    void dump_fields(eng::Json& screen) const override;
+    void dump_fields(Json& screen) const override;
 
   private:
     using Step = spa::Step;

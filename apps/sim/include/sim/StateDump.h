@@ -1,9 +1,12 @@
 // The runner's state dump: one JSON object describing the running game.
 #pragma once
 
+#include "sim/JsonText.h"
+
 #include <cstddef>
-#include <engine/Json.h>
 #include <filesystem>
+#include <functional>
+#include <ostream>
 #include <string>
 
 namespace eng {
@@ -18,17 +21,28 @@ namespace sim {
 std::string nodeLabel(const eng::Node& node, std::size_t indexInParent);
 
 // One "nodes" entry; label is the node's nodeLabel(), shown as its "name".
-eng::Json describeNode(const eng::Node& node, const std::string& label, const std::string& path);
+Json describeNode(const eng::Node& node, const std::string& label, const std::string& path);
 
-// Every node below the scene (not the scene itself), depth first: a node,
-// then its children in drawing order; the screen layer comes first.
-eng::Json describeNodes(const eng::Scene& scene);
+// Calls visit for every node below the scene (not the scene itself), depth
+// first: a node, then its children in drawing order; the screen layer comes
+// first.
+using NodeVisitor =
+    std::function<void(const eng::Node& node, const std::string& label, const std::string& path)>;
+void forEachNode(const eng::Scene& scene, const NodeVisitor& visit);
 
-// The whole dump: time, frame, scene, input_enabled, state, store, audio,
-// screen, nodes.
-eng::Json dumpState();
+// The "nodes" array of forEachNode's order, as one value.
+Json describeNodes(const eng::Scene& scene);
 
-// Writes dumpState() to path; throws std::runtime_error when it cannot.
+// Writes the whole dump (time, frame, scene, input_enabled, state, store,
+// audio, screen, nodes) to out, the nodes one by one as they are visited, so
+// that a large scene is never held as one value.
+void writeState(std::ostream& out);
+
+// writeState's text.
+std::string stateText();
+
+// Writes the dump to path (its folder is made when missing); throws
+// std::runtime_error when it cannot.
 void writeDump(const std::filesystem::path& path);
 
 } // namespace sim

@@ -1,0 +1,141 @@
+#include "sim/JsonText.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace sim {
+namespace {
+
+void newline(std::ostream& out, int depth) {
+    out << '\n';
+    for (int i = 0; i < depth; ++i) {
+        out << "  ";
+    }
+}
+
+void writeDouble(std::ostream& out, double d) {
+    if (!std::isfinite(d)) {
+        out << "null";
+        return;
+    }
+    std::string s = fixedDecimals(d, 6);
+    // Trailing zeros go, but one decimal stays so that the value reads as a
+    // float.
+    while (s.size() > 1 && s.back() == '0' && s[s.size() - 2] != '.') {
+        s.pop_back();
+    }
+    out << (s == "-0.0" ? "0.0" : s);
+}
+
+// A short array of scalars stays on one line.
+bool isFlat(const Json& array) {
+    if (array.size() > 8) {
+        return false;
+    }
+    for (const Json& v : array) {
+        if (v.is_structured()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void writeScalar(std::ostream& out, const Json& v) {
+    switch (v.type()) {
+    case Json::value_t::number_float:
+        writeDouble(out, v.get<double>());
+        break;
+    case Json::value_t::string:
+        // Text that is not UTF-8 is written with replacement characters, so
+        // that the dump stays JSON any reader takes.
+        out << v.dump(-1, ' ', false, Json::error_handler_t::replace);
+        break;
+    default:
+        out << v.dump();
+        break;
+    }
+}
+
+} // namespace
+
+std::string fixedDecimals(double value, int decimals) {
+    char buf[400];
+    const auto r = std::to_chars(buf, buf + sizeof buf, std::isfinite(value) ? value : 0.0,
+                                 std::chars_format::fixed, decimals);
+    return std::string(buf, r.ptr);
+}
+
+void writeJson(std::ostream& out, const Json& value, int depth) {
+    if (value.is_object()) {
+        ObjectWriter object(out, depth);
+        for (const auto& [key, field] : value.items()) {
+            object.field(key, field);
+        }
+        object.close();
+    } else if (value.is_array() && !isFlat(value)) {
+        ArrayWriter array(out, depth);
+        for (const Json& v : value) {
+            array.element(v);
+        }
+        array.close();
+    } else if (value.is_array()) {
+        out << '[';
+        for (std::size_t i = 0; i < value.size(); ++i) {
+            if (i) {
+                out << ", ";
+            }
+            writeScalar(out, value[i]);
+        }
+        out << ']';
+    } else {
+        writeScalar(out, value);
+    }
+}
+
+ObjectWriter::ObjectWriter(std::ostream& out, int depth) : out_(out), depth_(depth) {
+    out_ << '{';
+}
+
+std::ostream& ObjectWriter::beginField(std::string_view key) {
+    if (!empty_) {
+        out_ << ',';
+    }
+    empty_ = false;
+    newline(out_, depth_ + 1);
+    writeScalar(out_, Json(key));
+    out_ << ": ";
+    return out_;
+}
+
+void ObjectWriter::field(std::string_view key, const Json& value) {
+    writeJson(beginField(key), value, depth_ + 1);
+}
+
+void ObjectWriter::rawField(std::string_view key, std::string_view text) {
+    beginField(key) << text;
+}
+
+void ObjectWriter::close() {
+    if (!empty_) {
+        newline(out_, depth_);
+    }
+    out_ << '}';
+}
+
+void ArrayWriter::element(const Json& value) {
+    out_ << (empty_ ? "[" : ",");
+    empty_ = false;
+    newline(out_, depth_ + 1);
+    writeJson(out_, value, depth_ + 1);
+}
+
+void ArrayWriter::close() {
+    if (empty_) {
+        out_ << "[]";
+        return;
+    }
+    newline(out_, depth_);
+    out_ << ']';
+}
+
+} // namespace sim

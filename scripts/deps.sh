@@ -2,7 +2,7 @@
 # build needs, when they are missing. Sourced, not run.
 
 GF_PACKAGES="cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev libpugixml-dev \
-libcli11-dev libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev fonts-dejavu-core \
+nlohmann-json3-dev libcli11-dev libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev fonts-dejavu-core \
 clang-14 libclang-rt-14-dev"
 
 gf_missing_packages() {
@@ -31,6 +31,14 @@ gf_install_deps() {
         echo "  sudo apt-get update && sudo apt-get install -y$missing" >&2
         exit 1
     fi
+}
+
+# CI on a fresh machine, as root: reads the package lists once, then installs
+# every package of GF_PACKAGES and the extra ones named (what a CI leg needs
+# beyond the build, e.g. another compiler).
+gf_install_all() {
+    apt-get update
+    DEBIAN_FRONTEND=noninteractive apt-get install -y $GF_PACKAGES "$@"
 }
 
 gf_jobs() {

@@ -88,7 +88,7 @@ TEST(Monkey, ABrokenInvariantIsWrittenAsAScriptThatReproducesIt) {
         EXPECT_EQ(again.trace, r.trace) << c.invariant;
         if (c.options[0] == "--max-nodes") {
             // The scene itself is not among the dump's nodes.
-            EXPECT_GT(sim.dump("end.json")["nodes"].arr().size() + 1, 60u);
+            EXPECT_GT(sim.dump("end.json").at("nodes").size() + 1, 60u);
         }
     }
 }

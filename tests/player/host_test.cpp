@@ -9,6 +9,7 @@
 #include <engine/Runtime.h>
 #include <headless/InProcessHost.h>
 #include <optional>
+#include <engine/Sprite.h>
 #include <sdl/DesktopHost.h>
 #include <sdl/Loop.h>
 #include <set>
@@ -204,6 +205,21 @@ class LoopTest : public playertest::BackendTest {
         e.window.event = what;
         SDL_PushEvent(&e);
     }
+    // A touch screen's finger at a fraction of the window.
+    static void pushFinger(Uint32 type, SDL_FingerID finger, float x, float y) {
+        SDL_Event e{};
+        e.type = type;
+        e.tfinger.touchId = 1;
+        e.tfinger.fingerId = finger;
+        e.tfinger.x = x;
+        e.tfinger.y = y;
+        SDL_PushEvent(&e);
+    }
+    static void pushType(Uint32 type) {
+        SDL_Event e{};
+        e.type = type;
+        SDL_PushEvent(&e);
+    }
     void frame() {
         SDL_PumpEvents();
         SDL_FlushEvents(SDL_WINDOWEVENT, SDL_WINDOWEVENT); // the driver's own, not ours
@@ -286,6 +302,82 @@ TEST_F(LoopTest, FocusAndMinimiseAreBackgroundAndForeground) {
     loop_->pumpEvents();
     EXPECT_EQ(app.foreground, 1);
     EXPECT_FALSE(loop_->inBackground());
+}
+
+// What a phone sends and a desktop does not.
+
+TEST_F(LoopTest, TheFirstFingerIsTheTouchAndTheFingersMouseTwinIsIgnored) {
+    frame();
+    // (0.25, 0.5) of the 768 x 1024 window is design (192, 512).
+    pushFinger(SDL_FINGERDOWN, 7, 0.25f, 0.5f);
+    {
+        // SDL reports the same finger as a mouse too: not a second touch.
+        SDL_Event twin{};
+        twin.type = SDL_MOUSEBUTTONDOWN;
+        twin.button.which = SDL_TOUCH_MOUSEID;
+        twin.button.button = SDL_BUTTON_LEFT;
+        twin.button.x = 192;
+        twin.button.y = 512;
+        SDL_PushEvent(&twin);
+    }
+    pushFinger(SDL_FINGERDOWN, 8, 0.9f, 0.9f);   // a second finger
+    pushFinger(SDL_FINGERMOTION, 8, 0.8f, 0.8f); // not the game's
+    pushFinger(SDL_FINGERMOTION, 7, 0.5f, 0.25f);
+    pushFinger(SDL_FINGERUP, 8, 0.8f, 0.8f);
+    pushFinger(SDL_FINGERUP, 7, 0.5f, 0.25f);
+    loop_->pumpEvents();
+    eng::director().stepFrame(1.0 / 60);
+    ASSERT_EQ(began.size(), 1u);
+    ASSERT_EQ(moved.size(), 1u);
+    ASSERT_EQ(ended.size(), 1u);
+    EXPECT_NEAR(began[0].x, 192, 0.01);
+    EXPECT_NEAR(began[0].y, 512, 0.01);
+    EXPECT_NEAR(moved[0].x, 384, 0.01);
+    EXPECT_NEAR(moved[0].y, 768, 0.01);
+    // The next finger down is a new touch.
+    pushFinger(SDL_FINGERDOWN, 9, 0.5f, 0.5f);
+    pushFinger(SDL_FINGERUP, 9, 0.5f, 0.5f);
+    loop_->pumpEvents();
+    eng::director().stepFrame(1.0 / 60);
+    EXPECT_EQ(began.size(), 2u);
+    EXPECT_EQ(ended.size(), 2u);
+}
+
+TEST_F(LoopTest, APhonesBackKeyIsTheBackKey) {
+    frame();
+    pushKey(SDLK_AC_BACK);
+    loop_->pumpEvents();
+    eng::director().stepFrame(1.0 / 60);
+    EXPECT_EQ(keys, (std::vector<eng::KeyCode>{eng::KeyCode::Back}));
+}
+
+TEST_F(LoopTest, APhoneAppSentToTheBackgroundAndBackRunsTheHooksOnce) {
+    CountingApp app;
+    frame();
+    pushType(SDL_APP_WILLENTERBACKGROUND);
+    pushWindow(SDL_WINDOWEVENT_FOCUS_LOST); // the same change, seen twice
+    loop_->pumpEvents();
+    EXPECT_EQ(app.background, 1);
+    EXPECT_TRUE(loop_->surfaceGone());
+    pushType(SDL_APP_DIDENTERFOREGROUND);
+    pushWindow(SDL_WINDOWEVENT_FOCUS_GAINED);
+    loop_->pumpEvents();
+    EXPECT_EQ(app.foreground, 1);
+    EXPECT_FALSE(loop_->inBackground());
+    EXPECT_FALSE(loop_->surfaceGone());
+}
+
+TEST_F(LoopTest, ARendererThatLostItsTexturesMakesThePicturesAgain) {
+    scene_->addChild(eng::Sprite::create("red.png"))->setPosition(384, 512);
+    draw();
+    ASSERT_EQ(platform_->pictures().created(), 1);
+    frame();
+    pushType(SDL_RENDER_DEVICE_RESET);
+    loop_->pumpEvents();
+    EXPECT_EQ(platform_->pictures().size(), 0u);
+    draw();
+    EXPECT_EQ(platform_->pictures().created(), 2);
+    EXPECT_TRUE(near(at({384, 512}), 255, 0, 0));
 }
 
 } // namespace

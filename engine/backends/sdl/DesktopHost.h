@@ -11,6 +11,7 @@
 #include "engine/Host.h"
 #include "engine/RecentWindow.h"
 #include "sdl/Handles.h"
+#include "sdl/ScreenOverlay.h"
 
 #include <cstdint>
 #include <mutex>
@@ -24,7 +25,7 @@ namespace eng::sdl {
 
 class Fonts;
 
-class DesktopHost final : public host::HostVM, public host::HostEnv {
+class DesktopHost final : public host::HostVM, public host::HostEnv, public ScreenOverlay {
   public:
     enum class Overlay { None, RewardedVideo, Advert, ExitDialog };
 
@@ -60,7 +61,7 @@ class DesktopHost final : public host::HostVM, public host::HostEnv {
     bool bannerShown() const;
     float scaleLevel() const { return scale_; }
     // The player asked to quit (the exit dialog's "Yes").
-    bool quitRequested() const;
+    bool quitRequested() const override;
     // Names of the most recent host methods called, oldest first: at most
     // kRecentCalls, so that hours of play keep memory flat.
     static constexpr std::size_t kRecentCalls = 256;
@@ -69,19 +70,19 @@ class DesktopHost final : public host::HostVM, public host::HostEnv {
     std::uint64_t callCount(std::string_view name) const;
 
     // Host time: closes adverts and notices whose time is up.
-    void update(double seconds);
+    void update(double seconds) override;
     // The mouse, in output pixels of an output of the given size. Returns
     // true when an overlay took the event (the game must not see it).
-    bool mousePressed(SDL_FPoint p, SDL_Point output);
-    bool mouseReleased(SDL_FPoint p, SDL_Point output);
+    bool mousePressed(SDL_FPoint p, SDL_Point output) override;
+    bool mouseReleased(SDL_FPoint p, SDL_Point output) override;
     // The back key while an overlay is shown closes it (as on a device);
     // returns true when it did.
-    bool backPressed();
+    bool backPressed() override;
     // Draws the banner strip, the notice and the overlay over the frame.
-    void draw(SDL_Renderer* renderer, Fonts* fonts) const;
+    void draw(SDL_Renderer* renderer, Fonts* fonts) const override;
 
     // Rewarded videos completed so far, by a click or by completeRewardedVideo.
-    std::uint64_t rewardsCompleted() const;
+    std::uint64_t rewardsCompleted() const override;
 
     // A rewarded video watched to the end: calls the game's native
     // "callCppMethod" on a thread of this host, as a device's host does, and

@@ -2,17 +2,17 @@
 
 #include "engine/Application.h"
 #include "engine/Director.h"
-#include "sdl/DesktopHost.h"
 #include "sdl/Platform.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace eng::sdl {
 
 Loop::~Loop() = default;
 
-Loop::Loop(Platform& platform, DesktopHost& host)
-    : platform_(platform), host_(host), clock_(director().animationInterval()) {
+Loop::Loop(Platform& platform, ScreenOverlay& overlay)
+    : platform_(platform), host_(overlay), clock_(director().animationInterval()) {
     if (View* view = director().view()) {
         const SDL_Point w = platform_.windowSize();
         view->setFrameSize(Size{static_cast<float>(w.x), static_cast<float>(w.y)});
@@ -64,52 +64,103 @@ void Loop::enterForeground() {
     }
 }
 
+// A touch belongs to whoever was on top when it began: the overlay or the game.
+bool Loop::press(int x, int y) {
+    if (gameTouch_ || overlayTouch_) {
+        return false;
+    }
+    if (host_.mousePressed(toOutput(x, y), platform_.outputSize())) {
+        overlayTouch_ = true;
+        return true;
+    }
+    gameTouch_ = true;
+    const Vec2 p = toView(x, y);
+    director().events().queueTouchBegan(p);
+    if (observer_) {
+        observer_->touchBegan(p);
+    }
+    return true;
+}
+
+void Loop::drag(int x, int y) {
+    if (!gameTouch_) {
+        return;
+    }
+    const Vec2 p = toView(x, y);
+    director().events().queueTouchMoved(p);
+    if (observer_) {
+        observer_->touchMoved(p);
+    }
+}
+
+void Loop::release(int x, int y) {
+    if (overlayTouch_) {
+        overlayTouch_ = false;
+        const std::uint64_t rewards = host_.rewardsCompleted();
+        host_.mouseReleased(toOutput(x, y), platform_.outputSize());
+        if (observer_ && host_.rewardsCompleted() != rewards) {
+            observer_->rewardWatched();
+        }
+    } else if (gameTouch_) {
+        gameTouch_ = false;
+        const Vec2 p = toView(x, y);
+        director().events().queueTouchEnded(p);
+        if (observer_) {
+            observer_->touchEnded(p);
+        }
+    }
+}
+
 void Loop::handleMouse(const SDL_Event& e) {
-    auto& events = director().events();
+    // SDL also reports a finger as a mouse; the finger itself counts.
+    if ((e.type == SDL_MOUSEMOTION ? e.motion.which : e.button.which) == SDL_TOUCH_MOUSEID) {
+        return;
+    }
     switch (e.type) {
     case SDL_MOUSEBUTTONDOWN:
-        if (e.button.button != SDL_BUTTON_LEFT || gameTouch_ || overlayTouch_) {
-            return;
-        }
-        // A touch belongs to whoever was on top when it began.
-        if (host_.mousePressed(toOutput(e.button.x, e.button.y), platform_.outputSize())) {
-            overlayTouch_ = true;
-        } else {
-            gameTouch_ = true;
-            const Vec2 p = toView(e.button.x, e.button.y);
-            events.queueTouchBegan(p);
-            if (observer_) {
-                observer_->touchBegan(p);
-            }
+        if (e.button.button == SDL_BUTTON_LEFT && finger_ == -1) {
+            press(e.button.x, e.button.y);
         }
         break;
     case SDL_MOUSEMOTION:
-        if (gameTouch_ && (e.motion.state & SDL_BUTTON_LMASK)) {
-            const Vec2 p = toView(e.motion.x, e.motion.y);
-            events.queueTouchMoved(p);
-            if (observer_) {
-                observer_->touchMoved(p);
-            }
+        if ((e.motion.state & SDL_BUTTON_LMASK) && finger_ == -1) {
+            drag(e.motion.x, e.motion.y);
         }
         break;
     case SDL_MOUSEBUTTONUP:
-        if (e.button.button != SDL_BUTTON_LEFT) {
-            return;
+        if (e.button.button == SDL_BUTTON_LEFT && finger_ == -1) {
+            release(e.button.x, e.button.y);
         }
-        if (overlayTouch_) {
-            overlayTouch_ = false;
-            const std::uint64_t rewards = host_.rewardsCompleted();
-            host_.mouseReleased(toOutput(e.button.x, e.button.y), platform_.outputSize());
-            if (observer_ && host_.rewardsCompleted() != rewards) {
-                observer_->rewardWatched();
-            }
-        } else if (gameTouch_) {
-            gameTouch_ = false;
-            const Vec2 p = toView(e.button.x, e.button.y);
-            events.queueTouchEnded(p);
-            if (observer_) {
-                observer_->touchEnded(p);
-            }
+        break;
+    default:
+        break;
+    }
+}
+
+void Loop::handleFinger(const SDL_Event& e) {
+    const SDL_TouchFingerEvent& f = e.tfinger;
+    if (f.touchId == SDL_MOUSE_TOUCHID) {
+        return; // a mouse reported as a finger: the mouse itself counts
+    }
+    // Finger positions are fractions of the window.
+    const SDL_Point w = platform_.windowSize();
+    const int x = static_cast<int>(std::lround(f.x * static_cast<float>(w.x)));
+    const int y = static_cast<int>(std::lround(f.y * static_cast<float>(w.y)));
+    switch (e.type) {
+    case SDL_FINGERDOWN:
+        if (finger_ == -1 && press(x, y)) {
+            finger_ = f.fingerId;
+        }
+        break;
+    case SDL_FINGERMOTION:
+        if (f.fingerId == finger_) {
+            drag(x, y);
+        }
+        break;
+    case SDL_FINGERUP:
+        if (f.fingerId == finger_) {
+            finger_ = -1;
+            release(x, y);
         }
         break;
     default:
@@ -120,7 +171,31 @@ void Loop::handleMouse(const SDL_Event& e) {
 void Loop::handle(const SDL_Event& e, bool scripted) {
     switch (e.type) {
     case SDL_QUIT:
+    case SDL_APP_TERMINATING:
         quit_ = true;
+        return;
+    case SDL_APP_WILLENTERBACKGROUND:
+        // The phone's app leaves the screen: its surface goes with it.
+        surfaceGone_ = true;
+        enterBackground();
+        return;
+    case SDL_APP_DIDENTERFOREGROUND:
+        surfaceGone_ = false;
+        enterForeground();
+        return;
+    case SDL_RENDER_DEVICE_RESET:
+        // Every texture is gone with the old context: pictures are made
+        // again as they are next drawn.
+        platform_.pictures().clear();
+        return;
+    case SDL_RENDER_TARGETS_RESET:
+        return; // nothing is drawn into target textures; the next frame draws all
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP:
+        if (!scripted) {
+            handleFinger(e);
+        }
         return;
     case SDL_WINDOWEVENT:
         switch (e.window.event) {
@@ -258,6 +333,17 @@ void Loop::run() {
         pumpEvents();
         if (quitting()) {
             break;
+        }
+        if (surfaceGone_) {
+            // Nothing may be drawn until the phone's app is back; its time
+            // meanwhile is not the game's.
+            SDL_Event next;
+            if (SDL_WaitEventTimeout(&next, 100)) {
+                handle(next, false);
+            }
+            lastTick_ = SDL_GetPerformanceCounter();
+            nextTick_ = 0;
+            continue;
         }
         waitForTick();
         const Uint64 now = SDL_GetPerformanceCounter();

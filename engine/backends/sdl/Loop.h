@@ -1,19 +1,25 @@
 // The desktop frame loop: window events in, engine frames out.
 //
-// The mouse is the touch screen (press, drag, release); Escape and Backspace
-// are the back key; losing the focus or minimising the window is the app
-// going to the background. The engine always sees frames of exactly one
-// interval; real time is handed out in such steps by a FrameClock.
+// The mouse is the touch screen (press, drag, release), and so is a real
+// touch screen's first finger; Escape, Backspace and a phone's back key
+// (AC_BACK) are the back key; losing the focus or minimising the window is
+// the app going to the background, and so is a phone's app being sent there
+// (SDL_APP_WILLENTERBACKGROUND / SDL_APP_DIDENTERFOREGROUND), with no drawing
+// until it is back: its surface is gone meanwhile. When the renderer loses
+// its textures (SDL_RENDER_DEVICE_RESET, e.g. a phone's GL context recreated
+// with its surface) the pictures are made again. The engine always sees
+// frames of exactly one interval; real time is handed out in such steps by a
+// FrameClock.
 #pragma once
 
 #include "engine/Director.h"
 #include "sdl/Handles.h"
+#include "sdl/ScreenOverlay.h"
 
 #include <filesystem>
 
 namespace eng::sdl {
 
-class DesktopHost;
 class Platform;
 
 // Told what of the window's input reached the game, as it is handed on (a
@@ -34,8 +40,9 @@ class LoopObserver {
 class Loop {
   public:
     // The platform's scene renderer draws the engine's frames when the
-    // runtime has it as its renderer (eng::RuntimeDef::renderer).
-    Loop(Platform& platform, DesktopHost& host);
+    // runtime has it as its renderer (eng::RuntimeDef::renderer). The
+    // overlay (the desktop host) is drawn over the game and takes input first.
+    Loop(Platform& platform, ScreenOverlay& overlay);
     ~Loop();
     Loop(const Loop&) = delete;
     Loop& operator=(const Loop&) = delete;
@@ -66,6 +73,8 @@ class Loop {
     void enterBackground();
     void enterForeground();
     bool inBackground() const { return background_; }
+    // The phone's app is in the background: its surface may be gone.
+    bool surfaceGone() const { return surfaceGone_; }
 
     bool quitting() const;
 
@@ -76,6 +85,12 @@ class Loop {
   private:
     void handle(const SDL_Event& e, bool scripted);
     void handleMouse(const SDL_Event& e);
+    void handleFinger(const SDL_Event& e);
+    // One touch, from the mouse or a finger, in window pixels. press() is
+    // false when a touch is already down.
+    bool press(int x, int y);
+    void drag(int x, int y);
+    void release(int x, int y);
     // Window coordinates to view coordinates (frame pixels) and output pixels.
     Vec2 toView(int x, int y) const;
     SDL_FPoint toOutput(int x, int y) const;
@@ -83,7 +98,7 @@ class Loop {
     void waitForTick();
 
     Platform& platform_;
-    DesktopHost& host_;
+    ScreenOverlay& host_;
     FrameClock clock_;
     Uint64 lastTick_ = 0;
     Uint64 nextTick_ = 0;
@@ -92,6 +107,10 @@ class Loop {
     bool gameTouch_ = false;
     bool overlayTouch_ = false;
     LoopObserver* observer_ = nullptr;
+    bool surfaceGone_ = false;
+    // The finger whose touch the game (or the overlay) has; -1: none. A
+    // second finger is not the game's: it plays with one touch at a time.
+    SDL_FingerID finger_ = -1;
 };
 
 } // namespace eng::sdl

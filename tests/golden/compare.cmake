@@ -1,14 +1,17 @@
 # Plays one scenario through the runner in a fresh folder and compares its
 # trace and every dump it writes, byte for byte, with the kept copies.
-# Usage: cmake -DSIM=... -DSCRIPT=... -DGOLDEN=... -DWORK=... [-DUPDATE=1] -P compare.cmake
+# Usage: cmake -DSIM=... -DSCRIPT=... -DGOLDEN=... -DWORK=... [-DSIM_ARGS="..."] [-DUPDATE=1] -P compare.cmake
+# SIM_ARGS: more runner options, separated by spaces. ALLOW_WARNINGS: the
+# runner may write warnings (e.g. for a host method marked missing).
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}")
-execute_process(COMMAND "${SIM}" --trace trace.txt "${SCRIPT}"
+separate_arguments(sim_args UNIX_COMMAND "${SIM_ARGS}")
+execute_process(COMMAND "${SIM}" ${sim_args} --trace trace.txt "${SCRIPT}"
                 WORKING_DIRECTORY "${WORK}" RESULT_VARIABLE status ERROR_VARIABLE err)
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "runner exited ${status}: ${err}")
 endif()
-if(NOT err STREQUAL "")
+if(NOT err STREQUAL "" AND NOT ALLOW_WARNINGS)
   message(FATAL_ERROR "runner wrote to standard error: ${err}")
 endif()
 file(GLOB produced RELATIVE "${WORK}" "${WORK}/*")

@@ -1,0 +1,74 @@
+// The native library's JNI entry: when the host activity loads the library,
+// the engine's host is bound to the Java VM and the activity's native
+// callback is registered.
+//
+// JNI_OnLoad runs on the thread that called System.loadLibrary, inside the
+// activity's class loader: the only place where the activity class is
+// certain to be found. The host keeps it from there on for every thread.
+#include "JniEntry.h"
+
+#include <core/AdmobHelper.h>
+#include <engine/Host.h>
+#include <engine/Log.h>
+#include <iterator>
+#include <jni.h>
+#include <jni/JniHost.h>
+#include <memory>
+
+namespace {
+
+std::unique_ptr<eng::jni::JniHost>& installedHost() {
+    static std::unique_ptr<eng::jni::JniHost> host;
+    return host;
+}
+
+// AppActivity.callCppMethod(): the host's report of a watched rewarded
+// video, on whatever Java thread the host makes it. It only reads the
+// video-requested flags (atomics) and writes the settings store (which
+// serialises itself), so it runs here, beside the frames, without waiting
+// for one to end.
+void JNICALL nativeCallCppMethod(JNIEnv*, jclass) {
+    game::callCppMethod();
+}
+
+const JNINativeMethod kNatives[] = {
+    {const_cast<char*>("callCppMethod"), const_cast<char*>("()V"),
+     reinterpret_cast<void*>(&nativeCallCppMethod)},
+};
+
+} // namespace
+
+extern "C" JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void*) {
+    void* out = nullptr;
+    if (vm->GetEnv(&out, JNI_VERSION_1_6) != JNI_OK) {
+        return JNI_ERR;
+    }
+    auto* env = static_cast<JNIEnv*>(out);
+    auto host = eng::jni::JniHost::create(vm, env, game::AppActivityClassName);
+    if (!host) {
+        // Without its activity class the library cannot work: loading fails.
+        return JNI_ERR;
+    }
+    if (env->RegisterNatives(host->hostClass(), kNatives, std::size(kNatives)) != JNI_OK) {
+        eng::jni::clearException(env, "registering callCppMethod");
+        eng::log::warn(
+            "the host activity declares no native callCppMethod(): rewarded videos unlock nothing");
+    }
+    eng::host::setVM(host.get());
+    installedHost() = std::move(host);
+    return JNI_VERSION_1_6;
+}
+
+extern "C" JNIEXPORT void JNICALL JNI_OnUnload(JavaVM*, void*) {
+    eng::host::setVM(nullptr);
+    installedHost().reset();
+}
+
+namespace glimmerfall {
+
+// The host bound in JNI_OnLoad (null before, or when loading failed).
+eng::jni::JniHost* jniHost() {
+    return installedHost().get();
+}
+
+} // namespace glimmerfall

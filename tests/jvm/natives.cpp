@@ -1,0 +1,167 @@
+// The JVM test's own natives (HeadlessGame), beside the app's JNI entry
+// (JNI_OnLoad, callCppMethod) in the same library. Each piece of game code
+// runs on a thread made here, which the JNI host attaches on its first host
+// call, as the game's threads are on a phone.
+#include "sim/Script.h"
+#include "sim/ScriptRunner.h"
+#include "sim/TraceWriter.h"
+
+#include <JniEntry.h>
+#include <core/AdmobHelper.h>
+#include <core/Startup.h>
+#include <cstdio>
+#include <engine/Application.h>
+#include <engine/Director.h>
+#include <engine/Host.h>
+#include <engine/Log.h>
+#include <engine/Random.h>
+#include <engine/Settings.h>
+#include <engine/Texture.h>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <jni.h>
+#include <jni/JniHost.h>
+#include <memory>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+#include <thread>
+
+namespace {
+
+std::string text(JNIEnv* env, jstring s) {
+    const char* chars = env->GetStringUTFChars(s, nullptr);
+    std::string out = chars ? chars : "";
+    if (chars) {
+        env->ReleaseStringUTFChars(s, chars);
+    }
+    return out;
+}
+
+// The game's debug lines go into the trace, as the runner writes them; the
+// engine's warnings also into a file the Java side reads.
+class TestLogSink final : public eng::log::Sink {
+  public:
+    TestLogSink(sim::TraceWriter& trace, const std::string& warningsPath)
+        : inner_(trace), warnings_(warningsPath) {}
+    void debug(std::string_view tag, std::string_view line) override { inner_.debug(tag, line); }
+    void warn(std::string_view line) override {
+        inner_.warn(line);
+        std::lock_guard lock(mutex_);
+        warnings_ << line << '\n' << std::flush;
+    }
+
+  private:
+    sim::TraceLogSink inner_;
+    std::mutex mutex_;
+    std::ofstream warnings_;
+};
+
+// The reward: the test host's deliverReward() makes a Java thread of its own
+// call callCppMethod, and returns once it has.
+void deliverReward() {
+    eng::jni::JniHost* host = glimmerfall::jniHost();
+    JNIEnv* env = host ? host->envForThisThread() : nullptr;
+    if (!env) {
+        throw sim::RunError("reward: no JNI host");
+    }
+    const jmethodID deliver = env->GetStaticMethodID(host->hostClass(), "deliverReward", "()V");
+    if (eng::jni::clearException(env, "reward: AppActivity.deliverReward") || !deliver) {
+        throw sim::RunError("reward: the host class has no deliverReward()");
+    }
+    env->CallStaticVoidMethod(host->hostClass(), deliver);
+    if (eng::jni::clearException(env, "reward: AppActivity.deliverReward")) {
+        throw sim::RunError("reward: deliverReward() threw");
+    }
+}
+
+void play(const std::string& scriptPath, const std::string& storePath, const std::string& tracePath,
+          const std::string& warningsPath) {
+    const sim::Script script = sim::ScriptParser().parseFile(scriptPath);
+    eng::settings().open(storePath);
+    if (!eng::settings().flush()) {
+        throw std::runtime_error("cannot create the store " + storePath);
+    }
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> out(std::fopen(tracePath.c_str(), "w"),
+                                                              &std::fclose);
+    if (!out) {
+        throw std::runtime_error("cannot write the trace " + tracePath);
+    }
+    sim::TraceWriter trace(out.get());
+    TestLogSink sink(trace, warningsPath);
+    {
+        sim::TraceInstallation installed(trace);
+        eng::log::setSink(&sink);
+        // The runner's defaults, so that its run of the same script can be compared.
+        eng::seedRandom(1);
+        eng::Application::setLanguageCode("en");
+        eng::assets::setSearchPaths({eng::assets::projectAssetsDir()});
+        game::start_up();
+        eng::Application* app = eng::Application::instance();
+        app->initContextAttributes();
+        trace.setFrame(0);
+        app->onLaunch();
+        sim::RunnerHooks hooks;
+        hooks.reward = deliverReward;
+        sim::ScriptRunner(std::move(hooks), &trace).run(script);
+    }
+    // As in the runner, the scene's end is not part of the trace.
+    eng::director().reset();
+    if (!trace.flush()) {
+        throw std::runtime_error("cannot write the trace");
+    }
+}
+
+// Runs fn on a new native thread and waits for it; the message of what it
+// threw, or empty.
+template <typename Fn> std::string onNativeThread(Fn fn) {
+    std::string failure;
+    std::thread worker([&] {
+        try {
+            fn();
+        } catch (const std::exception& e) {
+            failure = e.what();
+            if (failure.empty()) {
+                failure = "failed";
+            }
+        }
+    });
+    worker.join();
+    return failure;
+}
+
+} // namespace
+
+extern "C" JNIEXPORT jstring JNICALL Java_org_glimmerfall_test_HeadlessGame_run(JNIEnv* env, jclass,
+                                                                                jstring script, jstring store,
+                                                                                jstring trace,
+                                                                                jstring warnings) {
+    const std::string args[] = {text(env, script), text(env, store), text(env, trace), text(env, warnings)};
+    const std::string failure = onNativeThread([&] { play(args[0], args[1], args[2], args[3]); });
+    return failure.empty() ? nullptr : env->NewStringUTF(failure.c_str());
+}
+
+extern "C" JNIEXPORT void JNICALL Java_org_glimmerfall_test_HeadlessGame_submitScore(JNIEnv*, jclass,
+                                                                                     jlong score) {
+    onNativeThread([score] { game::AdmobHelper::submitScore(static_cast<long>(score)); });
+}
+
+// What a natively created thread finds through JNI's own FindClass: the
+// system class loader's classes only, so the host class (in the app's
+// loader) is not among them. True when the lookup failed as expected; the
+// exception it raised is cleared.
+extern "C" JNIEXPORT jboolean JNICALL
+Java_org_glimmerfall_test_HeadlessGame_plainFindClassFailsOnNativeThread(JNIEnv*, jclass) {
+    bool failed = false;
+    onNativeThread([&failed] {
+        JNIEnv* env = glimmerfall::jniHost()->envForThisThread();
+        jclass cls = env->FindClass(game::AppActivityClassName);
+        const bool threw = eng::jni::clearException(env);
+        failed = cls == nullptr && threw;
+        if (cls) {
+            env->DeleteLocalRef(cls);
+        }
+    });
+    return failed ? JNI_TRUE : JNI_FALSE;
+}

@@ -5,32 +5,56 @@ GF_PACKAGES="cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-de
 nlohmann-json3-dev libcli11-dev libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev fonts-dejavu-core \
 clang-14 libclang-rt-14-dev"
 
+# What scripts/test needs beyond the build (gf_install_deps test): the
+# comma locale's source, libc++ for clang and GoogleTest's sources, the
+# aarch64 cross compiler with qemu-user and the arm64 libraries (multiarch),
+# a headless JDK for the JNI host's test.
+GF_TEST_PACKAGES="locales libc++-14-dev libc++abi-14-dev googletest \
+g++-aarch64-linux-gnu qemu-user libpugixml-dev:arm64 openjdk-17-jdk-headless"
+
+# gf_missing_packages PACKAGE...
 gf_missing_packages() {
     local missing=""
-    for p in $GF_PACKAGES; do
+    for p in "$@"; do
         dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
     done
     echo "$missing"
 }
 
+# gf_install_deps [test]: the build's packages, and with "test" also those
+# of every test phase. Packages of another architecture (NAME:arm64) add that
+# architecture to dpkg first.
 gf_install_deps() {
+    local wanted=$GF_PACKAGES
+    [ "${1:-}" = test ] && wanted="$wanted $GF_TEST_PACKAGES"
     if ! command -v dpkg-query >/dev/null 2>&1 || ! command -v apt-get >/dev/null 2>&1; then
-        echo "This script sets up Debian or Ubuntu machines; install these packages by hand: $GF_PACKAGES" >&2
+        echo "This script sets up Debian or Ubuntu machines; install these packages by hand: $wanted" >&2
         return 0
     fi
     local missing
-    missing=$(gf_missing_packages)
+    # shellcheck disable=SC2086 # the lists are words
+    missing=$(gf_missing_packages $wanted)
     [ -z "$missing" ] && return 0
+    local arches="" p
+    for p in $missing; do
+        case "$p" in *:*) arches="$arches ${p##*:}" ;; esac
+    done
     echo "Installing:$missing"
-    if [ "$(id -u)" -eq 0 ]; then
-        apt-get update && DEBIAN_FRONTEND=noninteractive apt-get install -y $missing
-    elif command -v sudo >/dev/null 2>&1 && sudo -n true 2>/dev/null; then
-        sudo apt-get update && sudo DEBIAN_FRONTEND=noninteractive apt-get install -y $missing
-    else
-        echo "Some packages are missing. Run this, then start the script again:" >&2
-        echo "  sudo apt-get update && sudo apt-get install -y$missing" >&2
-        exit 1
+    local run=()
+    if [ "$(id -u)" -ne 0 ]; then
+        if command -v sudo >/dev/null 2>&1 && sudo -n true 2>/dev/null; then
+            run=(sudo)
+        else
+            echo "Some packages are missing. Run this, then start the script again:" >&2
+            for p in $arches; do echo "  sudo dpkg --add-architecture $p" >&2; done
+            echo "  sudo apt-get update && sudo apt-get install -y$missing" >&2
+            exit 1
+        fi
     fi
+    for p in $arches; do
+        dpkg --print-foreign-architectures | grep -qx "$p" || "${run[@]}" dpkg --add-architecture "$p"
+    done
+    "${run[@]}" apt-get update && "${run[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y $missing
 }
 
 # CI on a fresh machine, as root: reads the package lists once, then installs

@@ -91,12 +91,20 @@ void ScriptRunner::line(const Command& cmd, bool withTouch) {
     if (withTouch) {
         down(from);
     }
+    // The way between: the script's start point as read (a double) plus the
+    // fraction t of the float distance, rounded to float once. Spelled out
+    // so that every compiler and CPU computes the same points: GCC 12's
+    // x86-64 vectoriser computed the earlier `from.x + (to.x - from.x) * t`
+    // from the unrounded start point, other builds from the float one, and
+    // the golden traces were recorded the x86-64 way.
+    const double dx = static_cast<double>(to.x - from.x);
+    const double dy = static_cast<double>(to.y - from.y);
     for (std::uint64_t i = 1; i <= n; ++i) {
         // The last point is the goal itself, not a sum of rounded steps.
         const double t = static_cast<double>(i) / static_cast<double>(n);
         const eng::Vec2 p = i == n ? to
-                                   : eng::Vec2{static_cast<float>(from.x + (to.x - from.x) * t),
-                                               static_cast<float>(from.y + (to.y - from.y) * t)};
+                                   : eng::Vec2{static_cast<float>(cmd.args[0] + dx * t),
+                                               static_cast<float>(cmd.args[1] + dy * t)};
         move(p);
         frame();
     }

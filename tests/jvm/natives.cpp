@@ -8,15 +8,12 @@
 
 #include <JniEntry.h>
 #include <core/AdmobHelper.h>
+#include <core/Game_app.h>
 #include <core/Startup.h>
 #include <cstdio>
 #include <engine/Application.h>
-#include <engine/Director.h>
-#include <engine/Host.h>
 #include <engine/Log.h>
-#include <engine/Random.h>
-#include <engine/Settings.h>
-#include <engine/Texture.h>
+#include <engine/Runtime.h>
 #include <exception>
 #include <filesystem>
 #include <fstream>
@@ -76,29 +73,35 @@ void deliverReward() {
     }
 }
 
+// The runner's run of the script (sim::playSession) with the JNI host in
+// place of the in-process one, and its defaults, so that the two can be
+// compared.
 void play(const std::string& scriptPath, const std::string& storePath, const std::string& tracePath,
           const std::string& warningsPath) {
-    const sim::Script script = sim::ScriptParser().parseFile(scriptPath);
-    eng::settings().open(storePath);
-    if (!eng::settings().flush()) {
-        throw std::runtime_error("cannot create the store " + storePath);
+    eng::jni::JniHost* host = glimmerfall::jniHost();
+    if (!host) {
+        throw std::runtime_error("the library was loaded without a host class");
     }
+    const sim::Script script = sim::ScriptParser().parseFile(scriptPath);
     const std::unique_ptr<std::FILE, int (*)(std::FILE*)> out(std::fopen(tracePath.c_str(), "w"),
                                                               &std::fclose);
     if (!out) {
         throw std::runtime_error("cannot write the trace " + tracePath);
     }
     sim::TraceWriter trace(out.get());
-    TestLogSink sink(trace, warningsPath);
+    TestLogSink log(trace, warningsPath);
     {
-        sim::TraceInstallation installed(trace);
-        eng::log::setSink(&sink);
-        // The runner's defaults, so that its run of the same script can be compared.
-        eng::seedRandom(1);
-        eng::Application::setLanguageCode("en");
-        eng::assets::setSearchPaths({eng::assets::projectAssetsDir()});
-        game::start_up();
-        eng::Application* app = eng::Application::instance();
+        // The runtime ends the scene after the trace is closed, as the
+        // runner's does.
+        eng::RuntimeDef def;
+        def.host = host;
+        def.log = &log;
+        def.trace = trace.sink();
+        def.settingsPath = storePath;
+        def.createSettingsFile = true;
+        def.application = game::start_up;
+        eng::Runtime runtime(std::move(def));
+        eng::Application* app = runtime.application();
         app->initContextAttributes();
         trace.setFrame(0);
         app->onLaunch();
@@ -106,8 +109,6 @@ void play(const std::string& scriptPath, const std::string& storePath, const std
         hooks.reward = deliverReward;
         sim::ScriptRunner(std::move(hooks), &trace).run(script);
     }
-    // As in the runner, the scene's end is not part of the trace.
-    eng::director().reset();
     if (!trace.flush()) {
         throw std::runtime_error("cannot write the trace");
     }
@@ -144,7 +145,12 @@ extern "C" JNIEXPORT jstring JNICALL Java_org_glimmerfall_test_HeadlessGame_run(
 
 extern "C" JNIEXPORT void JNICALL Java_org_glimmerfall_test_HeadlessGame_submitScore(JNIEnv*, jclass,
                                                                                      jlong score) {
-    onNativeThread([score] { game::AdmobHelper::submitScore(static_cast<long>(score)); });
+    onNativeThread([score] {
+        eng::RuntimeDef def;
+        def.host = glimmerfall::jniHost();
+        const eng::Runtime runtime(std::move(def));
+        game::AdmobHelper::submitScore(static_cast<long>(score));
+    });
 }
 
 // What a natively created thread finds through JNI's own FindClass: the

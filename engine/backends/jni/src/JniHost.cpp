@@ -328,9 +328,6 @@ std::unique_ptr<JniHost> JniHost::create(JavaVM* vm, JNIEnv* env, const char* ho
 }
 
 JniHost::~JniHost() {
-    if (host::vm() == this) {
-        host::setVM(nullptr);
-    }
     JNIEnv* env = envForThisThread();
     if (!env) {
         return;

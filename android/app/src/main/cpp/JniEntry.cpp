@@ -1,6 +1,6 @@
 // The native library's JNI entry: when the host activity loads the library,
-// the engine's host is bound to the Java VM and the activity's native
-// callback is registered.
+// a host over the Java VM is made (the program's runtime installs it,
+// RuntimeDef::host) and the activity's native callback is registered.
 //
 // JNI_OnLoad runs on the thread that called System.loadLibrary, inside the
 // activity's class loader: the only place where the activity class is
@@ -8,7 +8,6 @@
 #include "JniEntry.h"
 
 #include <core/AdmobHelper.h>
-#include <engine/Host.h>
 #include <engine/Log.h>
 #include <iterator>
 #include <jni.h>
@@ -54,13 +53,11 @@ extern "C" JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void*) {
         eng::log::warn(
             "the host activity declares no native callCppMethod(): rewarded videos unlock nothing");
     }
-    eng::host::setVM(host.get());
     installedHost() = std::move(host);
     return JNI_VERSION_1_6;
 }
 
 extern "C" JNIEXPORT void JNICALL JNI_OnUnload(JavaVM*, void*) {
-    eng::host::setVM(nullptr);
     installedHost().reset();
 }
 

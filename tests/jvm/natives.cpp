@@ -2,6 +2,7 @@
 // (JNI_OnLoad, callCppMethod) in the same library. Each piece of game code
 // runs on a thread made here, which the JNI host attaches on its first host
 // call, as the game's threads are on a phone.
+#include "sim/GameAssets.h"
 #include "sim/Script.h"
 #include "sim/ScriptRunner.h"
 #include "sim/TraceWriter.h"
@@ -21,6 +22,7 @@
 #include <jni/JniHost.h>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -99,6 +101,7 @@ void play(const std::string& scriptPath, const std::string& storePath, const std
         def.trace = trace.sink();
         def.settingsPath = storePath;
         def.createSettingsFile = true;
+        def.assetSearchPaths = sim::assetSearchPaths(std::nullopt);
         def.application = game::start_up;
         eng::Runtime runtime(std::move(def));
         eng::Application* app = runtime.application();

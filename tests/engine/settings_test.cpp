@@ -453,21 +453,13 @@ TEST_F(SettingsTest, ConcurrentWritersAndReadersAgree) {
 // all equal to n. Any mix of two states, or a cut file, breaks this.
 constexpr int kKeys = 300;
 
-// The name of key j. Built by appending: GCC 12 at -O2 and above warns
-// wrongly (-Wrestrict, its bug 105651) about "k" + std::to_string(j) here.
-std::string keyName(int j) {
-    std::string key = "k";
-    key += std::to_string(j);
-    return key;
-}
-
 [[noreturn]] void flushForever(const fs::path& path) {
     settings().close();
     settings().open(path);
     for (int n = settings().getInt("n") + 1;; ++n) {
         settings().setInt("n", n);
         for (int j = 0; j <= std::min(n, kKeys - 1); ++j) {
-            settings().setInt(keyName(j), n);
+            settings().setInt("k" + std::to_string(j), n);
         }
         if (!settings().flush()) {
             ::_exit(3);
@@ -487,7 +479,7 @@ isWholeState(const std::map<std::string, eng::SettingsStore::Value, std::less<>>
         return ::testing::AssertionFailure() << "state " << state << " has " << v.size() << " keys";
     }
     for (int j = 0; j < keys; ++j) {
-        const auto k = v.find(keyName(j));
+        const auto k = v.find("k" + std::to_string(j));
         if (k == v.end() || k->second != eng::SettingsStore::Value(state)) {
             return ::testing::AssertionFailure() << "state " << state << ": k" << j << " wrong";
         }

@@ -280,6 +280,29 @@ TEST_F(SimRunnerTest, GlideMovesWithoutDownOrUp) {
     EXPECT_EQ(eng::director().frameCount(), 4u);
 }
 
+// The points between a line's ends are the same bits in every build: these
+// are what the kept golden traces were played with. Before the interpolation
+// named each operand, GCC's -O2 vectorizer started from the script's double
+// where -O0 and clang started from its float, one float step apart.
+TEST_F(SimRunnerTest, GlidePointsAreTheSameBitsInEveryBuild) {
+    play("down 293.21 460.71\nglide 293.21 460.71 336.14 350.83 8\n"
+         "glide 382.13 688.71 326.23 698.69 8\n");
+    ASSERT_EQ(seen_.size(), 17u);
+    const struct {
+        std::size_t move;
+        float x, y;
+    } cases[] = {
+        {1, 0x1.2a9386p+8f, 0x1.bef998p+8f},
+        {4, 0x1.3aaccep+8f, 0x1.95c52p+8f},
+        {7, 0x1.4ac616p+8f, 0x1.6c90a4p+8f},
+        {9, 0x1.77247ap+8f, 0x1.58fa9p+9f},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(seen_[c.move].x, c.x) << c.move;
+        EXPECT_EQ(seen_[c.move].y, c.y) << c.move;
+    }
+}
+
 TEST_F(SimRunnerTest, WaitRoundsToFramesAndBackIsKeySix) {
     play("wait 0.5\nback\nwait 0.01\n");
     EXPECT_EQ(eng::director().frameCount(), 31u); // 30 + round(0.6)

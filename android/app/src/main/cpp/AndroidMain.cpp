@@ -1,0 +1,110 @@
+// The game on a phone: SDL's Android activity (AppActivity extends it) runs
+// this on its main-loop thread once the surface exists. The same SDL backend
+// as the desktop player draws, plays sound and reads touches; the host is
+// the Java activity itself, through JNI (made in JNI_OnLoad, JniEntry.cpp).
+//
+// Where it differs from the desktop player (apps/player/main.cpp):
+// - no command line, no scripts, no recorder;
+// - the host is the activity (JNI), not DesktopHost: adverts, videos, the
+//   exit dialog and the banner are Android views the activity shows, so the
+//   loop's screen overlay draws nothing;
+// - the window is the phone's whole screen, portrait;
+// - the store and the assets live in the app's files folder (the activity
+//   copies the assets there from the APK before this runs);
+// - the language is the phone's, the random seed the clock's;
+// - SDL is told to hand the back key to the game instead of closing the
+//   activity, and the loop ends when the activity finishes (SDL_QUIT).
+#include "JniEntry.h"
+
+#include <SDL.h>
+#include <chrono>
+#include <core/Game_app.h>
+#include <core/Startup.h>
+#include <cstdint>
+#include <engine/Application.h>
+#include <engine/Director.h>
+#include <engine/Log.h>
+#include <engine/Runtime.h>
+#include <exception>
+#include <filesystem>
+#include <jni/JniHost.h>
+#include <memory>
+#include <sdl/Loop.h>
+#include <sdl/Platform.h>
+#include <sdl/ScreenOverlay.h>
+#include <sdl/SdlAudio.h>
+#include <string>
+
+namespace {
+
+// The app's own files folder ("/data/data/<package>/files"); the working
+// folder elsewhere (the desktop check of this file's build).
+std::filesystem::path filesFolder() {
+#if defined(__ANDROID__)
+    if (const char* p = SDL_AndroidGetInternalStoragePath()) {
+        return p;
+    }
+#endif
+    return std::filesystem::current_path();
+}
+
+// "de" of the phone's first preferred language; "en" when it has none.
+std::string phoneLanguage() {
+    std::string code = "en";
+    if (SDL_Locale* locales = SDL_GetPreferredLocales()) {
+        if (locales[0].language) {
+            code = locales[0].language;
+        }
+        SDL_free(locales);
+    }
+    return code;
+}
+
+int run() {
+    eng::jni::JniHost* host = glimmerfall::jniHost();
+    if (!host) {
+        eng::log::warn("the native library was loaded without its host activity: nothing to run");
+        return 1;
+    }
+    SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+    SDL_SetHint(SDL_HINT_ORIENTATIONS, "Portrait");
+
+    const std::filesystem::path files = filesFolder();
+    eng::sdl::WindowOptions window; // 0 x 0: the whole screen
+    window.font = files / "assets" / "fonts" / "DejaVuSans.ttf";
+    eng::sdl::Platform platform(window);
+    eng::sdl::ScreenOverlay nothingOver;
+
+    eng::RuntimeDef def;
+    def.renderer = &platform.sceneRenderer();
+    def.audio = std::make_unique<eng::sdl::SdlAudio>();
+    def.host = host; // installed host calls go through JNI
+    def.settingsPath = files / "settings.store";
+    def.randomSeed =
+        static_cast<std::uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count() & 0xffffffffu);
+    def.assetSearchPaths = {files / "assets"};
+    def.languageCode = phoneLanguage();
+    eng::Runtime runtime(std::move(def));
+
+    const SDL_Point size = platform.windowSize();
+    eng::director().setView(std::make_unique<eng::View>(
+        "glimmerfall", eng::Size{static_cast<float>(size.x), static_cast<float>(size.y)}));
+    eng::sdl::Loop loop(platform, nothingOver);
+    eng::Application& app = runtime.startApplication(game::start_up);
+    app.initContextAttributes();
+    app.onLaunch();
+    loop.run();
+    return 0;
+}
+
+} // namespace
+
+// SDL_main.h renames this to SDL_main, which SDL's activity calls.
+int main(int, char*[]) {
+    try {
+        return run();
+    } catch (const std::exception& e) {
+        eng::log::warn("the game stopped: %s", e.what());
+        return 1;
+    }
+}

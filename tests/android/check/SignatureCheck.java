@@ -1,0 +1,87 @@
+import java.lang.reflect.Method;
+import java.lang.reflect.Modifier;
+import java.net.URL;
+import java.net.URLClassLoader;
+import java.nio.charset.StandardCharsets;
+import java.nio.file.Files;
+import java.nio.file.Path;
+import java.util.List;
+
+/**
+ * Checks the Android host activity against the game's host calls: for every "NAME SIGNATURE"
+ * line the game looks up (host_calls prints them, after a "class PATH" line), the activity at
+ * that class path declares a public static method of that name whose JNI signature is exactly
+ * SIGNATURE; and it declares the native callback callCppMethod, ()V. The classes are loaded but
+ * not initialised, so nothing of Android runs.
+ *
+ * <p>Usage: SignatureCheck CLASSES_FOLDER HOST_CALLS_FILE
+ */
+public final class SignatureCheck {
+    private SignatureCheck() {}
+
+    static String descriptor(Class<?> c) {
+        if (c.isArray()) {
+            return "[" + descriptor(c.getComponentType());
+        }
+        if (c.isPrimitive()) {
+            if (c == void.class) return "V";
+            if (c == boolean.class) return "Z";
+            if (c == byte.class) return "B";
+            if (c == char.class) return "C";
+            if (c == short.class) return "S";
+            if (c == int.class) return "I";
+            if (c == long.class) return "J";
+            if (c == float.class) return "F";
+            return "D";
+        }
+        return "L" + c.getName().replace('.', '/') + ";";
+    }
+
+    static String signature(Method m) {
+        StringBuilder s = new StringBuilder("(");
+        for (Class<?> p : m.getParameterTypes()) {
+            s.append(descriptor(p));
+        }
+        return s.append(')').append(descriptor(m.getReturnType())).toString();
+    }
+
+    /** The public static method name with this signature, or null. */
+    static Method find(Class<?> cls, String name, String sig) {
+        for (Method m : cls.getDeclaredMethods()) {
+            int mod = m.getModifiers();
+            if (m.getName().equals(name) && signature(m).equals(sig) && Modifier.isStatic(mod)
+                && Modifier.isPublic(mod)) {
+                return m;
+            }
+        }
+        return null;
+    }
+
+    public static void main(String[] args) throws Exception {
+        List<String> lines = Files.readAllLines(Path.of(args[1]), StandardCharsets.UTF_8);
+        String classPath = lines.get(0).replaceFirst("^class ", "");
+        URLClassLoader loader = new URLClassLoader(new URL[] {Path.of(args[0]).toUri().toURL()},
+                                                   ClassLoader.getPlatformClassLoader());
+        Class<?> activity = Class.forName(classPath.replace('/', '.'), false, loader);
+        int passed = 0;
+        int failed = 0;
+        for (String line : lines.subList(1, lines.size())) {
+            String[] w = line.split(" ");
+            if (find(activity, w[0], w[1]) != null) {
+                passed++;
+            } else {
+                failed++;
+                System.out.println("FAILED: " + classPath + " has no public static " + w[0] + " " + w[1]);
+            }
+        }
+        Method callback = find(activity, "callCppMethod", "()V");
+        if (callback != null && Modifier.isNative(callback.getModifiers())) {
+            passed++;
+        } else {
+            failed++;
+            System.out.println("FAILED: " + classPath + " declares no public static native callCppMethod ()V");
+        }
+        System.out.println(passed + " passed, " + failed + " failed");
+        System.exit(failed == 0 ? 0 : 1);
+    }
+}

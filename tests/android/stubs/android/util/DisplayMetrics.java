@@ -1,0 +1,6 @@
+package android.util;
+
+/** Compile-time stand-in. */
+public class DisplayMetrics {
+    public int heightPixels;
+}

@@ -87,6 +87,9 @@ public final class JvmHostTest {
                               script, store.toString(), trace.toString(), warnings.toString());
         check(failure == null, "the scripted session ran to its end" + (failure == null ? "" : ": " + failure));
 
+        check(Thread.getAllStackTraces().keySet().stream().noneMatch(t -> t.getName().equals("glimmerfall-native")),
+              "the native threads the host attached were detached when they ended");
+
         List<String> seen = calls(host);
         check(seen.contains("getScaleLevel" + NATIVE_THREAD),
               "the launch's getScaleLevel calls arrive from the attached native thread");

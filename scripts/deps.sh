@@ -57,12 +57,20 @@ gf_install_deps() {
     "${run[@]}" apt-get update && "${run[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y $missing
 }
 
-# CI on a fresh machine, as root: reads the package lists once, then installs
-# every package of GF_PACKAGES and the extra ones named (what a CI leg needs
-# beyond the build, e.g. another compiler).
+# CI on a fresh machine, as root: every package the build and the test
+# phases need (GF_PACKAGES, GF_TEST_PACKAGES) and the extra ones named, with
+# the package lists read once, after the architectures of NAME:ARCH packages
+# are added; scripts/test then finds nothing left to install.
 gf_install_all() {
+    local p
+    for p in $GF_PACKAGES $GF_TEST_PACKAGES "$@"; do
+        case "$p" in
+        *:*) dpkg --print-foreign-architectures | grep -qx "${p##*:}" || dpkg --add-architecture "${p##*:}" ;;
+        esac
+    done
     apt-get update
-    DEBIAN_FRONTEND=noninteractive apt-get install -y $GF_PACKAGES "$@"
+    # shellcheck disable=SC2086 # the lists are words
+    DEBIAN_FRONTEND=noninteractive apt-get install -y $GF_PACKAGES $GF_TEST_PACKAGES "$@"
 }
 
 gf_jobs() {

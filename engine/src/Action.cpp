@@ -371,14 +371,12 @@ template <class Rounds> class ForeverRounds : public Action {
                 return -1.0;
             }
             rounds.restartRound();
-            if (roundDuration_ <= kTimeTolerance) {
+            if (rounds.roundDuration() <= kTimeTolerance) {
                 // A round without duration runs once per frame.
                 return -1.0;
             }
         }
     }
-
-    double roundDuration_ = 0.0;
 };
 
 // Repeat forever of a short sequence of any parts (a cloud's loop of moves), as one
@@ -420,10 +418,12 @@ class RepeatSequence final : public ForeverRounds<RepeatSequence> {
         }
         index_ = 0;
     }
+    double roundDuration() const { return roundDuration_; }
 
     ActionPtr parts_[kMaxParts];
     std::size_t count_;
     std::size_t index_ = 0;
+    double roundDuration_ = 0.0;
     bool allIntervals_;
 };
 
@@ -433,7 +433,8 @@ class RepeatSequence final : public ForeverRounds<RepeatSequence> {
 // does exactly what the repeat of the sequence of scale actions does.
 class ScalePulse final : public ForeverRounds<ScalePulse> {
   public:
-    static constexpr std::size_t kMaxParts = 4;
+    // Two parts (the pulse) keep the record in one cache line.
+    static constexpr std::size_t kMaxParts = 2;
 
     // The sequence qualifies when it has not run and holds up to kMaxParts
     // scale actions that have not run either.
@@ -451,11 +452,11 @@ class ScalePulse final : public ForeverRounds<ScalePulse> {
     }
 
     explicit ScalePulse(const Sequence& sequence) : count_(static_cast<std::uint8_t>(sequence.partCount())) {
+        static_assert(sizeof(ScalePulse) <= 64);
         pure_ = true;
         for (std::size_t i = 0; i < count_; ++i) {
             const auto& scale = static_cast<const ScaleTo&>(sequence.part(i));
             parts_[i] = Part{scale.duration(), scale.endX(), scale.endY()};
-            roundDuration_ += scale.duration();
         }
     }
 
@@ -491,17 +492,26 @@ class ScalePulse final : public ForeverRounds<ScalePulse> {
         elapsed_ = 0.0;
         partBegun_ = false;
     }
+    // Summed as the sequence sums its duration, when a round ends.
+    double roundDuration() const {
+        double d = 0.0;
+        for (std::size_t i = 0; i < count_; ++i) {
+            d += parts_[i].duration;
+        }
+        return d;
+    }
 
     struct Part {
         double duration;
         float endX, endY;
     };
-    // The running part's state first: it is all a frame reads besides the part.
-    double elapsed_ = 0.0;
-    float startX_ = 1.0f, startY_ = 1.0f;
+    // The small fields first: they fill the action's padding, and the whole
+    // record is 64 bytes.
     std::uint8_t index_ = 0;
     std::uint8_t count_;
     bool partBegun_ = false;
+    double elapsed_ = 0.0;
+    float startX_ = 1.0f, startY_ = 1.0f;
     Part parts_[kMaxParts] = {};
 };
 

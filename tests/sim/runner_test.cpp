@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <regex>
 #include <string>
+#include <sys/resource.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -129,6 +131,31 @@ TEST_F(RunnerTest, OtherFailuresExitOne) {
     EXPECT_NE(r.err.find("script.txt/d.json"), std::string::npos) << r.err;
     // What ran before the failure is in the trace.
     EXPECT_FALSE(r.kind("scene").empty());
+}
+
+// A dump that cannot be written whole (here: the file-size limit cuts it)
+// fails, and leaves the earlier dump of that name as it was and no part file.
+TEST_F(RunnerTest, CutDumpKeepsTheEarlierOneWhole) {
+    ASSERT_EQ(script("wait 0.1\ndump d.json\n").status, 0);
+    const std::string before = readFile(dir_ / "d.json");
+    ASSERT_GT(before.size(), 2048u);
+
+    // The limit is inherited by the runner; an ignored SIGXFSZ turns the cut
+    // into a failed write instead of a killed process.
+    rlimit old{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    rlimit small = old;
+    small.rlim_cur = 2048;
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const SimRun r = script("wait 0.5\ndump d.json\n", {"--trace", "/dev/null"});
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.err.find("cannot write the dump"), std::string::npos) << r.err;
+    EXPECT_EQ(readFile(dir_ / "d.json"), before);
+    EXPECT_FALSE(fs::exists(dir_ / "d.json.partial"));
 }
 
 // ---- the edges: bad input, broken outputs, damaged stores -------------------

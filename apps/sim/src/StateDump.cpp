@@ -140,18 +140,49 @@ std::string stateText() {
     return out.str();
 }
 
+namespace {
+
+// Writes the state to path; false when the file could not be written whole.
+bool writeStateTo(const std::filesystem::path& path) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (out) {
+        writeState(out);
+        out.flush();
+    }
+    return static_cast<bool>(out);
+}
+
+} // namespace
+
 void writeDump(const std::filesystem::path& path) {
     // A missing folder is made, as the player's screenshots do.
     std::error_code ec;
     if (path.has_parent_path()) {
         std::filesystem::create_directories(path.parent_path(), ec);
     }
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (out) {
-        writeState(out);
-        out.flush();
+    // The dump is streamed, so a plain file goes to a name beside PATH first
+    // and takes PATH's name only once it is whole: a failed write leaves
+    // neither half a dump nor a lost earlier one. A device, a pipe or a link
+    // at PATH is written as it is, since replacing it would change what it is.
+    const auto status = std::filesystem::symlink_status(path, ec);
+    const bool plain = status.type() == std::filesystem::file_type::not_found ||
+                       status.type() == std::filesystem::file_type::regular;
+    bool written = false;
+    if (!plain) {
+        written = writeStateTo(path);
+    } else {
+        std::filesystem::path partial = path;
+        partial += ".partial";
+        written = writeStateTo(partial);
+        if (written) {
+            std::filesystem::rename(partial, path, ec);
+            written = !ec;
+        }
+        if (!written) {
+            std::filesystem::remove(partial, ec);
+        }
     }
-    if (!out) {
+    if (!written) {
         throw std::runtime_error("cannot write the dump " + path.string());
     }
 }

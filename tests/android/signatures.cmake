@@ -3,7 +3,7 @@ execute_process(COMMAND "${HOST_CALLS}" OUTPUT_FILE "${LIST}" RESULT_VARIABLE st
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "host_calls exited ${status}")
 endif()
-execute_process(COMMAND "${JAVA}" -cp "${CHECK}" SignatureCheck "${CLASSES}" "${LIST}" RESULT_VARIABLE status
+execute_process(COMMAND "${JAVA}" -XX:-UsePerfData -cp "${CHECK}" SignatureCheck "${CLASSES}" "${LIST}" RESULT_VARIABLE status
                 OUTPUT_VARIABLE out ERROR_VARIABLE err)
 message("${out}${err}")
 if(NOT status EQUAL 0)

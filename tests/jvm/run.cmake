@@ -7,7 +7,7 @@ file(MAKE_DIRECTORY "${WORK}/jvm")
 
 # The harness's own files (store, warnings) beside the run's folder, which
 # holds the trace and the dumps only, as the runner's does.
-execute_process(COMMAND "${JAVA}" -Xcheck:jni -cp "${HARNESS}" org.glimmerfall.harness.JvmHostTest
+execute_process(COMMAND "${JAVA}" -XX:-UsePerfData -Xcheck:jni -cp "${HARNESS}" org.glimmerfall.harness.JvmHostTest
                         "${APP}" "${LIBRARY}" "${SCRIPT}" "${WORK}/jvm" "${WORK}"
                 WORKING_DIRECTORY "${WORK}/jvm" RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
 message("${out}")

@@ -2,17 +2,14 @@
 // (JNI_OnLoad, callCppMethod) in the same library. Each piece of game code
 // runs on a thread made here, which the JNI host attaches on its first host
 // call, as the game's threads are on a phone.
-#include "sim/GameAssets.h"
 #include "sim/Script.h"
 #include "sim/ScriptRunner.h"
+#include "sim/Session.h"
 #include "sim/TraceWriter.h"
 
 #include <JniEntry.h>
 #include <core/AdmobHelper.h>
-#include <core/Game_app.h>
-#include <core/Startup.h>
 #include <cstdio>
-#include <engine/Application.h>
 #include <engine/Log.h>
 #include <engine/Runtime.h>
 #include <exception>
@@ -92,26 +89,9 @@ void play(const std::string& scriptPath, const std::string& storePath, const std
     }
     sim::TraceWriter trace(out.get());
     TestLogSink log(trace, warningsPath);
-    {
-        // The runtime ends the scene after the trace is closed, as the
-        // runner's does.
-        eng::RuntimeDef def;
-        def.host = host;
-        def.log = &log;
-        def.trace = trace.sink();
-        def.settingsPath = storePath;
-        def.createSettingsFile = true;
-        def.assetSearchPaths = sim::assetSearchPaths(std::nullopt);
-        def.application = game::start_up;
-        eng::Runtime runtime(std::move(def));
-        eng::Application* app = runtime.application();
-        app->initContextAttributes();
-        trace.setFrame(0);
-        app->onLaunch();
-        sim::RunnerHooks hooks;
-        hooks.reward = deliverReward;
-        sim::ScriptRunner(std::move(hooks), &trace).run(script);
-    }
+    sim::RunnerHooks hooks;
+    hooks.reward = deliverReward;
+    sim::playScriptOnHost(*host, std::move(hooks), sim::Options{}, script, storePath, trace, log);
     if (!trace.flush()) {
         throw std::runtime_error("cannot write the trace");
     }

@@ -13,26 +13,13 @@
 
 namespace sim {
 
-std::optional<MonkeyResult> playSession(const Options& opts, const Script& script,
-                                        const std::filesystem::path& storePath, TraceWriter& trace,
-                                        eng::log::Sink& log, std::optional<MonkeyOptions> monkey) {
-    eng::headless::InProcessHost host;
-    host.setAnswer("getScaleLevel", "()F", opts.hostScale);
-    for (const std::string& name : opts.hostMissing) {
-        host.setMissing(name);
-    }
+namespace {
 
-    RunnerHooks hooks;
-    hooks.reward = [&host] {
-        if (!host.deliverNativeOnThread("callCppMethod")) {
-            throw RunError("reward: the game registered no callCppMethod");
-        }
-    };
-    std::optional<Monkey> monkeySession;
-    if (monkey) {
-        monkeySession.emplace(std::move(*monkey), hooks, trace, log);
-    }
-
+// The run itself, on the caller's host; a monkey session, when given, plays
+// instead of the script and supplies its own sinks.
+std::optional<MonkeyResult> run(eng::host::HostVM& host, RunnerHooks hooks, const Options& opts,
+                                const Script& script, const std::filesystem::path& storePath,
+                                TraceWriter& trace, eng::log::Sink& log, Monkey* monkeySession) {
     // The runtime ends the scene after the trace is closed (the teardown is
     // not part of the run), also when the run fails half-way.
     eng::RuntimeDef def;
@@ -57,9 +44,38 @@ std::optional<MonkeyResult> playSession(const Options& opts, const Script& scrip
     if (monkeySession) {
         return monkeySession->run();
     }
-    ScriptRunner runner(std::move(hooks), &trace);
-    runner.run(script);
+    ScriptRunner(std::move(hooks), &trace).run(script);
     return std::nullopt;
+}
+
+} // namespace
+
+std::optional<MonkeyResult> playSession(const Options& opts, const Script& script,
+                                        const std::filesystem::path& storePath, TraceWriter& trace,
+                                        eng::log::Sink& log, std::optional<MonkeyOptions> monkey) {
+    eng::headless::InProcessHost host;
+    host.setAnswer("getScaleLevel", "()F", opts.hostScale);
+    for (const std::string& name : opts.hostMissing) {
+        host.setMissing(name);
+    }
+
+    RunnerHooks hooks;
+    hooks.reward = [&host] {
+        if (!host.deliverNativeOnThread("callCppMethod")) {
+            throw RunError("reward: the game registered no callCppMethod");
+        }
+    };
+    std::optional<Monkey> monkeySession;
+    if (monkey) {
+        monkeySession.emplace(std::move(*monkey), hooks, trace, log);
+    }
+    return run(host, std::move(hooks), opts, script, storePath, trace, log,
+               monkeySession ? &*monkeySession : nullptr);
+}
+
+void playScriptOnHost(eng::host::HostVM& host, RunnerHooks hooks, const Options& opts, const Script& script,
+                      const std::filesystem::path& storePath, TraceWriter& trace, eng::log::Sink& log) {
+    run(host, std::move(hooks), opts, script, storePath, trace, log, nullptr);
 }
 
 } // namespace sim

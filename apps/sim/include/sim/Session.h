@@ -8,8 +8,10 @@
 #include "sim/Monkey.h"
 #include "sim/Options.h"
 #include "sim/Script.h"
+#include "sim/ScriptRunner.h"
 #include "sim/TraceWriter.h"
 
+#include <engine/Host.h>
 #include <engine/Log.h>
 #include <filesystem>
 #include <optional>
@@ -25,5 +27,10 @@ std::optional<MonkeyResult> playSession(const Options& opts, const Script& scrip
                                         const std::filesystem::path& storePath, TraceWriter& trace,
                                         eng::log::Sink& log,
                                         std::optional<MonkeyOptions> monkey = std::nullopt);
+
+// The same run of a script on a host of the caller's (the JNI host, say) in
+// place of the in-process one; hooks supply what the script's host events do.
+void playScriptOnHost(eng::host::HostVM& host, RunnerHooks hooks, const Options& opts, const Script& script,
+                      const std::filesystem::path& storePath, TraceWriter& trace, eng::log::Sink& log);
 
 } // namespace sim

@@ -73,8 +73,9 @@ gf_install_all() {
     DEBIAN_FRONTEND=noninteractive apt-get install -y $GF_PACKAGES $GF_TEST_PACKAGES "$@"
 }
 
+# Build jobs: GF_JOBS when set (a shared machine), otherwise every core.
 gf_jobs() {
-    local n
-    n=$(nproc 2>/dev/null || echo 2)
+    local n=${GF_JOBS:-}
+    [ -n "$n" ] || n=$(nproc 2>/dev/null || echo 2)
     echo "$n"
 }

@@ -1,7 +1,9 @@
 #include "sim/JsonText.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 
 namespace sim {
 namespace {
@@ -60,9 +62,17 @@ void writeScalar(std::ostream& out, const Json& v) {
 
 std::string fixedDecimals(double value, int decimals) {
     char buf[400];
-    const auto r = std::to_chars(buf, buf + sizeof buf, std::isfinite(value) ? value : 0.0,
-                                 std::chars_format::fixed, decimals);
+    const double v = std::isfinite(value) ? value : 0.0;
+#if defined(__EMSCRIPTEN__)
+    // Emscripten's libc++ has no floating-point to_chars. Its C library's
+    // printf gives the same digits: the exact value rounded half to even,
+    // and its decimal point is '.' whatever the locale.
+    const int n = std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
+    return std::string(buf, static_cast<std::size_t>(std::clamp(n, 0, static_cast<int>(sizeof buf) - 1)));
+#else
+    const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals);
     return std::string(buf, r.ptr);
+#endif
 }
 
 void writeJson(std::ostream& out, const Json& value, int depth) {

@@ -26,6 +26,9 @@
 #include <sstream>
 #include <stdexcept>
 #include <unistd.h>
+#if defined(__EMSCRIPTEN__)
+#include <emscripten/heap.h>
+#endif
 
 namespace sim {
 namespace {
@@ -180,6 +183,12 @@ std::size_t defaultMemoryBoundMb() {
 }
 
 std::size_t residentMemoryKb() {
+#if defined(__EMSCRIPTEN__)
+    // WebAssembly: the program's memory is its linear memory (it only grows);
+    // /proc would describe the JavaScript engine around it, in pages of
+    // another size than the one sysconf reports here.
+    return emscripten_get_heap_size() / 1024;
+#else
     // Opened once: one pread a frame is all a check costs.
     static const int fd = ::open("/proc/self/statm", O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
@@ -197,6 +206,7 @@ std::size_t residentMemoryKb() {
     }
     return static_cast<std::size_t>(resident * static_cast<unsigned long long>(::sysconf(_SC_PAGESIZE)) /
                                     1024);
+#endif
 }
 
 std::string MonkeyResult::summaryLine(std::uint32_t seed) const {
@@ -538,12 +548,25 @@ struct Monkey::Impl final : eng::log::Sink {
         case MonkeyAction::Tap:
             line("tap " + at(randomPoint()));
             break;
-        case MonkeyAction::Drag:
-            drag(randomPoint(), randomPoint(), rng.range(2, 40));
+        // The draws one after the other: a call's arguments are evaluated in
+        // an order each compiler picks (GCC's x86-64 code took the last one
+        // first, clang the first), and the seed must make the same session
+        // with every compiler. The order is the one GCC gave the sessions
+        // recorded so far.
+        case MonkeyAction::Drag: {
+            const std::int64_t n = rng.range(2, 40);
+            const Point10 to = randomPoint();
+            const Point10 from = randomPoint();
+            drag(from, to, n);
             break;
-        case MonkeyAction::Glide:
-            moves(randomPoint(), randomPoint(), rng.range(1, 20));
+        }
+        case MonkeyAction::Glide: {
+            const std::int64_t n = rng.range(1, 20);
+            const Point10 to = randomPoint();
+            const Point10 from = randomPoint();
+            moves(from, to, n);
             break;
+        }
         case MonkeyAction::Back:
             line("back");
             break;

@@ -54,10 +54,17 @@ int InProcessHost::localRefsOutstanding() const {
 }
 
 bool InProcessHost::deliverNativeOnThread(const std::string& name) {
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    // WebAssembly without threads has no second thread to call from; the
+    // caller waits for the callback in any case, so it runs on the caller's
+    // thread between frames, which the game sees the same way.
+    return host::callNative(name);
+#else
     bool found = false;
     std::thread hostThread([&] { found = host::callNative(name); });
     hostThread.join();
     return found;
+#endif
 }
 
 host::ClassRef InProcessHost::FindClass(const char* classPath) {

@@ -55,6 +55,7 @@ class InProcessHost final : public host::HostVM, public host::HostEnv {
 
     // Calls host::callNative(name) on a thread of its own, as the platform
     // host does, and waits for it; false when no native of that name exists.
+    // (A WebAssembly build without threads calls it on the caller's thread.)
     bool deliverNativeOnThread(const std::string& name);
 
     // HostVM

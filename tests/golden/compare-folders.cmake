@@ -1,0 +1,21 @@
+# gf_compare_folders(A B OUT_A OUT_B OUT_DIFFERING): the sorted names of the
+# files in folders A and B (OUT_A, OUT_B) and, when both hold the same
+# names, those whose contents differ byte for byte (OUT_DIFFERING).
+function(gf_compare_folders a b out_a out_b out_differing)
+  file(GLOB in_a RELATIVE "${a}" "${a}/*")
+  file(GLOB in_b RELATIVE "${b}" "${b}/*")
+  list(SORT in_a)
+  list(SORT in_b)
+  set(differing "")
+  if(in_a STREQUAL in_b)
+    foreach(f IN LISTS in_a)
+      execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files "${a}/${f}" "${b}/${f}" RESULT_VARIABLE same)
+      if(NOT same EQUAL 0)
+        list(APPEND differing "${f}")
+      endif()
+    endforeach()
+  endif()
+  set(${out_a} "${in_a}" PARENT_SCOPE)
+  set(${out_b} "${in_b}" PARENT_SCOPE)
+  set(${out_differing} "${differing}" PARENT_SCOPE)
+endfunction()

@@ -1,0 +1,48 @@
+# Plays one script (or, with SCRIPT "-", a monkey session given by OPTIONS)
+# with the machine's own runner NATIVE and the WebAssembly runner WEB, each
+# in a fresh folder of its own, and compares the trace and every dump they
+# write byte for byte. Script lines that only the desktop player knows
+# (screenshot) are left out for both.
+# Usage: cmake -DNATIVE=... -DWEB=... -DSCRIPT=... [-DOPTIONS="..."] -DWORK=... -P same-as-native.cmake
+if(NOT EXISTS "${NATIVE}")
+  message(FATAL_ERROR "no native runner at ${NATIVE} to compare with: build it first "
+                      "(cmake --preset default && cmake --build --preset default --target glimmerfall-sim) "
+                      "or configure with -DGF_NATIVE_SIM=PATH")
+endif()
+file(REMOVE_RECURSE "${WORK}")
+file(MAKE_DIRECTORY "${WORK}/native" "${WORK}/web")
+separate_arguments(options UNIX_COMMAND "${OPTIONS}")
+set(script_arg "")
+if(NOT SCRIPT STREQUAL "-")
+  file(STRINGS "${SCRIPT}" lines)
+  set(text "")
+  foreach(line IN LISTS lines)
+    if(NOT line MATCHES "^screenshot ")
+      string(APPEND text "${line}\n")
+    endif()
+  endforeach()
+  file(WRITE "${WORK}/script.txt" "${text}")
+  set(script_arg ../script.txt)
+endif()
+foreach(side native web)
+  if(side STREQUAL native)
+    set(program "${NATIVE}")
+  else()
+    set(program "${WEB}")
+  endif()
+  execute_process(COMMAND "${program}" ${options} --trace trace.txt ${script_arg}
+                  WORKING_DIRECTORY "${WORK}/${side}" RESULT_VARIABLE status ERROR_VARIABLE err_${side})
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "the ${side} runner exited ${status}: ${err_${side}}")
+  endif()
+endforeach()
+include(${CMAKE_CURRENT_LIST_DIR}/../golden/compare-folders.cmake)
+gf_compare_folders("${WORK}/native" "${WORK}/web" native web failed)
+if(NOT native STREQUAL web)
+  message(FATAL_ERROR "files differ: the native runner wrote [${native}], the web runner [${web}]")
+endif()
+if(failed)
+  message(FATAL_ERROR "the web runner's ${failed} differ from the native runner's (diff ${WORK}/native ${WORK}/web)")
+endif()
+message(STATUS "the same: ${native}")
+file(REMOVE_RECURSE "${WORK}")

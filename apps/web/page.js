@@ -1,0 +1,98 @@
+// Starts the game in the page and offers it to the page as window.glimmerfall.
+//
+// The page's address chooses (all optional):
+//   ?session      the session mode: no game plays; glimmerfall.playSession
+//                 plays runner scripts, each on a fresh game
+//   ?debug        the game's debug lines in the console too
+//   ?seed=N       the game's random seed (otherwise a random one)
+//   ?lang=CODE    the device language (otherwise the browser's)
+//   ?banner=F     the default host's scale level (1: no banner)
+//
+// window.glimmerfall:
+//   ready              a promise, resolved when the module has started
+//   host               the host object (host.js); may be replaced
+//   callNative(name)   the host's callback into the game (on its main loop)
+//   run(script)        plays runner commands on the running game at once,
+//                      frame by frame ("wait 1", "tap 384 200", "back", ...)
+//   state()            the running game's state, as the runner's dump
+//   written()          a promise, resolved when the persistent folder has
+//                      been written back to the browser's storage
+//   playSession(script, {name, lang, seed, hostScale, hostMissing})
+//                      session mode: {status, error, trace, files, warnings}
+//                      (files: every dump the script wrote, by name)
+"use strict";
+
+(function () {
+    const params = new URLSearchParams(window.location.search);
+    const mode = params.has("session") ? "session" : "game";
+    const seed = params.has("seed") ? Number(params.get("seed")) >>> 0
+                                    : crypto.getRandomValues(new Uint32Array(1))[0];
+    const lang = (params.get("lang") || navigator.language || "en").slice(0, 2).toLowerCase();
+    const banner = params.has("banner") ? Number(params.get("banner")) : 1;
+
+    // What the module writes to standard error (the runner's warnings in a
+    // session) is kept for the session that runs.
+    let capture = null;
+    let started;
+    const ready = new Promise(function (resolve, reject) { started = { resolve: resolve, reject: reject }; });
+
+    const api = {
+        ready: ready,
+        get host() { return Module.host; },
+        set host(value) { Module.host = value; },
+        callNative: function (name) { Module.callNative(name); },
+        run: function (script) {
+            if (Module.ccall("gf_web_run", "number", ["string"], [String(script)]) !== 0) {
+                throw new Error(Module.ccall("gf_web_error", "string", [], []));
+            }
+        },
+        state: function () { return JSON.parse(Module.ccall("gf_web_state", "string", [], [])); },
+        written: function () { return Module.gfWeb.written(); },
+        playSession: function (script, options) {
+            const o = options || {};
+            const before = Module.host;
+            Module.host = GlimmerfallHost.quiet(o.hostScale === undefined ? 1 : o.hostScale, o.hostMissing);
+            capture = [];
+            let status;
+            try {
+                status = Module.ccall("gf_web_play_session", "number", ["string", "string", "string", "number"],
+                                      [String(script), o.name || "script", o.lang || "en", (o.seed || 1) >>> 0]);
+            } finally {
+                Module.host = before;
+            }
+            const result = { status: status, error: status === 0 ? "" : Module.ccall("gf_web_error", "string", [], []),
+                             trace: "", files: {}, warnings: capture };
+            capture = null;
+            const folder = "/session";
+            for (const name of Module.FS.readdir(folder)) {
+                if (name === "." || name === "..") {
+                    continue;
+                }
+                const text = Module.FS.readFile(folder + "/" + name, { encoding: "utf8" });
+                if (name === "trace.txt") {
+                    result.trace = text;
+                } else {
+                    result.files[name] = text;
+                }
+            }
+            return result;
+        },
+    };
+    window.glimmerfall = api;
+
+    window.Module = {
+        gfOptions: { mode: mode, debug: params.has("debug"), seed: seed, lang: lang },
+        host: window.glimmerfallHost || GlimmerfallHost.create({ banner: banner }),
+        persistentFolder: "/glimmerfall",
+        canvas: document.getElementById("game"),
+        print: function (text) { console.log(text); },
+        printErr: function (text) {
+            if (capture) {
+                capture.push(text);
+            }
+            console.warn(text);
+        },
+        postRun: [function () { started.resolve(api); }],
+        onAbort: function (what) { started.reject(new Error("the game stopped: " + what)); },
+    };
+})();

@@ -1,0 +1,62 @@
+// The page's frame loop: the browser's animation frames drive the game.
+//
+// The engine always sees frames of exactly one interval (1/60 s): the real
+// time between animation frames is handed out in such steps by a
+// FrameClock, so a 120 Hz display runs a frame every other animation frame
+// and a stall does not make the game race to catch up. Before the frames of
+// an animation frame, the host's queued callbacks are made; after them, the
+// persistent folder is written back if the store changed.
+//
+// A hidden tab (another tab in front, the window minimised, a phone's
+// browser sent away) is the app going to the background: the application's
+// background hook, once, and the persistent folder written back; visible
+// again, the foreground hook, once, and the time spent hidden does not
+// count. The browser sends no animation frames to a hidden tab; should it
+// send some, they run no frame.
+#pragma once
+
+#include "engine/Director.h"
+
+namespace eng::web {
+
+class JsHost;
+class PersistentFolder;
+
+class FrameLoop {
+  public:
+    // host and folder outlive the loop; folder may be null.
+    FrameLoop(JsHost& host, PersistentFolder* folder);
+    ~FrameLoop();
+    FrameLoop(const FrameLoop&) = delete;
+    FrameLoop& operator=(const FrameLoop&) = delete;
+
+    // Starts the animation frames and listens to the page's visibility.
+    void start();
+
+    // One engine frame of one interval, as an animation frame runs it (the
+    // queued callbacks first); false when the game's loop is stopped.
+    // Scripted runs call it directly.
+    bool frame();
+    // After frames run outside the animation frames (a script): the store
+    // written back, and the time they took not handed out again.
+    void afterScriptedFrames();
+
+    void enterBackground();
+    void enterForeground();
+    bool inBackground() const { return background_; }
+
+    // Animation frame callback (the browser's time, in milliseconds).
+    bool animationFrame(double timeMs);
+
+  private:
+    void afterFrames();
+
+    JsHost& host_;
+    PersistentFolder* folder_;
+    FrameClock clock_;
+    double lastMs_ = -1.0;
+    bool background_ = false;
+    bool started_ = false;
+};
+
+} // namespace eng::web

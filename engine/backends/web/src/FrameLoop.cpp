@@ -1,0 +1,113 @@
+#include "web/FrameLoop.h"
+
+#include "engine/Application.h"
+#include "web/JsHost.h"
+#include "web/PersistentFolder.h"
+
+#include <emscripten/html5.h>
+
+namespace eng::web {
+namespace {
+
+EM_BOOL onAnimationFrame(double timeMs, void* loop) {
+    return static_cast<FrameLoop*>(loop)->animationFrame(timeMs) ? EM_TRUE : EM_FALSE;
+}
+
+EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* e, void* loop) {
+    auto* self = static_cast<FrameLoop*>(loop);
+    if (e->hidden) {
+        self->enterBackground();
+    } else {
+        self->enterForeground();
+    }
+    return EM_FALSE;
+}
+
+// The longest real time one animation frame hands out: four frames.
+constexpr int kMaxStepsPerAnimationFrame = 4;
+
+} // namespace
+
+FrameLoop::FrameLoop(JsHost& host, PersistentFolder* folder)
+    : host_(host), folder_(folder), clock_(director().animationInterval()) {}
+
+FrameLoop::~FrameLoop() {
+    if (started_) {
+        emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, nullptr);
+    }
+}
+
+void FrameLoop::start() {
+    if (started_) {
+        return;
+    }
+    started_ = true;
+    emscripten_set_visibilitychange_callback(this, EM_FALSE, onVisibility);
+    EmscriptenVisibilityChangeEvent now{};
+    if (emscripten_get_visibility_status(&now) == EMSCRIPTEN_RESULT_SUCCESS && now.hidden) {
+        enterBackground();
+    }
+    emscripten_request_animation_frame_loop(onAnimationFrame, this);
+}
+
+bool FrameLoop::frame() {
+    host_.deliverQueued();
+    return director().stepFrame(clock_.interval());
+}
+
+void FrameLoop::afterFrames() {
+    if (folder_) {
+        folder_->afterFrames();
+    }
+}
+
+void FrameLoop::afterScriptedFrames() {
+    afterFrames();
+    lastMs_ = -1.0;
+}
+
+bool FrameLoop::animationFrame(double timeMs) {
+    // The first animation frame, and the first after the tab was hidden,
+    // only sets the clock.
+    const double elapsed = lastMs_ < 0.0 ? 0.0 : (timeMs - lastMs_) / 1000.0;
+    lastMs_ = timeMs;
+    if (background_) {
+        return true;
+    }
+    int steps = clock_.advance(elapsed, kMaxStepsPerAnimationFrame);
+    if (steps == 0) {
+        // Callbacks the page made come now, also when no frame is due.
+        host_.deliverQueued();
+    }
+    for (; steps > 0; --steps) {
+        frame();
+    }
+    afterFrames();
+    return true;
+}
+
+void FrameLoop::enterBackground() {
+    if (background_) {
+        return;
+    }
+    background_ = true;
+    if (Application* app = Application::instance()) {
+        app->onEnterBackground();
+    }
+    if (folder_) {
+        folder_->writeBack();
+    }
+}
+
+void FrameLoop::enterForeground() {
+    if (!background_) {
+        return;
+    }
+    background_ = false;
+    lastMs_ = -1.0;
+    if (Application* app = Application::instance()) {
+        app->onEnterForeground();
+    }
+}
+
+} // namespace eng::web

@@ -1,0 +1,49 @@
+#include "web/PersistentFolder.h"
+
+#include <emscripten.h>
+#include <sys/stat.h>
+
+namespace eng::web {
+namespace {
+
+// clang-format off
+EM_JS(void, gf_persistent_folder, (char* out, int size), {
+    stringToUTF8(Module.persistentFolder, out, size);
+});
+EM_JS(void, gf_persistent_write_back, (), {
+    Module.gfWeb.writeBack();
+});
+// clang-format on
+
+} // namespace
+
+std::filesystem::path PersistentFolder::path() {
+    char folder[512] = {};
+    gf_persistent_folder(folder, static_cast<int>(sizeof folder));
+    return folder;
+}
+
+PersistentFolder::PersistentFolder(std::filesystem::path file) : file_(std::move(file)), seen_(look()) {}
+
+PersistentFolder::Identity PersistentFolder::look() const {
+    struct stat st {};
+    if (::stat(file_.c_str(), &st) != 0) {
+        return {};
+    }
+    return {true, st.st_ino, st.st_size,
+            static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec};
+}
+
+void PersistentFolder::afterFrames() {
+    const Identity now = look();
+    if (now != seen_) {
+        seen_ = now;
+        writeBack();
+    }
+}
+
+void PersistentFolder::writeBack() {
+    gf_persistent_write_back();
+}
+
+} // namespace eng::web

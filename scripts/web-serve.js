@@ -1,0 +1,95 @@
+// A static web server for the built page, on 127.0.0.1 only (never another
+// interface): scripts/web runs it, the browser tests start it in process.
+//
+//   node scripts/web-serve.js FOLDER [PORT]     (PORT 0 or none: a free one)
+//
+// Serves the files under FOLDER (GET and HEAD; "/" is index.html) with their
+// types (application/wasm, so that the browser compiles while it
+// downloads), nothing outside it, and no caching, so that a rebuilt page is
+// what the next load gets.
+"use strict";
+
+const fs = require("fs");
+const http = require("http");
+const path = require("path");
+
+const types = {
+    ".html": "text/html; charset=utf-8",
+    ".js": "text/javascript; charset=utf-8",
+    ".wasm": "application/wasm",
+    ".data": "application/octet-stream",
+    ".json": "application/json",
+    ".png": "image/png",
+    ".mp3": "audio/mpeg",
+    ".txt": "text/plain; charset=utf-8",
+    ".tsv": "text/tab-separated-values; charset=utf-8",
+};
+
+// Resolves with {server, url} once listening.
+function serve(folder, port) {
+    const root = path.resolve(folder);
+    const server = http.createServer(function (req, res) {
+        if (req.method !== "GET" && req.method !== "HEAD") {
+            res.writeHead(405, { Allow: "GET, HEAD" });
+            res.end();
+            return;
+        }
+        let name;
+        try {
+            name = decodeURIComponent(new URL(req.url, "http://127.0.0.1").pathname);
+        } catch (e) {
+            res.writeHead(400);
+            res.end();
+            return;
+        }
+        if (name.endsWith("/")) {
+            name += "index.html";
+        }
+        const file = path.join(root, path.normalize(name));
+        if (file !== root && !file.startsWith(root + path.sep)) {
+            res.writeHead(403);
+            res.end();
+            return;
+        }
+        fs.stat(file, function (err, st) {
+            if (err || !st.isFile()) {
+                res.writeHead(404, { "Content-Type": "text/plain; charset=utf-8" });
+                res.end("not found\n");
+                return;
+            }
+            res.writeHead(200, {
+                "Content-Type": types[path.extname(file).toLowerCase()] || "application/octet-stream",
+                "Content-Length": st.size,
+                "Cache-Control": "no-cache",
+            });
+            if (req.method === "HEAD") {
+                res.end();
+                return;
+            }
+            fs.createReadStream(file).pipe(res);
+        });
+    });
+    return new Promise(function (resolve, reject) {
+        server.once("error", reject);
+        server.listen(port || 0, "127.0.0.1", function () {
+            resolve({ server: server, url: "http://127.0.0.1:" + server.address().port + "/" });
+        });
+    });
+}
+
+module.exports = { serve: serve };
+
+if (require.main === module) {
+    const folder = process.argv[2];
+    const port = Number(process.argv[3] || 0);
+    if (!folder || !fs.existsSync(path.join(folder, "index.html")) || !Number.isInteger(port)) {
+        console.error("usage: node scripts/web-serve.js FOLDER [PORT]  (FOLDER holds index.html)");
+        process.exit(2);
+    }
+    serve(folder, port).then(function (s) {
+        console.log("Serving " + path.resolve(folder) + " at " + s.url + " (Ctrl-C stops)");
+    }, function (err) {
+        console.error("web-serve: " + err.message);
+        process.exit(1);
+    });
+}

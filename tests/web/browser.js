@@ -1,0 +1,87 @@
+// The browser the web tests drive: the machine's own Chromium (GF_CHROMIUM,
+// or chromium on the path; puppeteer-core never downloads one), headless,
+// with a fresh profile in the temporary folder that goes when it closes,
+// and the built page served on 127.0.0.1.
+"use strict";
+
+const fs = require("fs");
+const os = require("os");
+const path = require("path");
+const puppeteer = (function () {
+    try {
+        return require("puppeteer-core");
+    } catch (e) {
+        throw new Error("puppeteer-core is not installed: the web build installs it (cmake --build --preset web) " +
+                        "into build-web/node, which NODE_PATH names (" + e.message + ")");
+    }
+})();
+const { serve } = require("../../scripts/web-serve.js");
+
+function findChromium() {
+    if (process.env.GF_CHROMIUM) {
+        return process.env.GF_CHROMIUM;
+    }
+    for (const dir of (process.env.PATH || "").split(path.delimiter)) {
+        for (const name of ["chromium", "chromium-browser"]) {
+            const file = path.join(dir, name);
+            try {
+                fs.accessSync(file, fs.constants.X_OK);
+                return file;
+            } catch (e) {
+                // not here
+            }
+        }
+    }
+    throw new Error("no Chromium found: install it (Debian: apt-get install chromium) or set GF_CHROMIUM");
+}
+
+// Starts the server and the browser. close() ends both and removes the profile.
+async function open(pageFolder) {
+    const site = await serve(pageFolder, 0);
+    const profile = fs.mkdtempSync(path.join(os.tmpdir(), "glimmerfall-chromium-"));
+    const args = ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
+                  "--disable-background-networking", "--disable-component-update", "--disable-sync",
+                  "--user-data-dir=" + profile];
+    if (process.getuid && process.getuid() === 0) {
+        // Chromium refuses to run as root with its sandbox.
+        args.push("--no-sandbox");
+    }
+    let browser;
+    try {
+        browser = await puppeteer.launch({ executablePath: findChromium(), headless: true, args: args,
+                                           userDataDir: profile, protocolTimeout: 600000 });
+    } catch (e) {
+        site.server.close();
+        fs.rmSync(profile, { recursive: true, force: true });
+        throw e;
+    }
+    return {
+        browser: browser,
+        url: site.url,
+        async close() {
+            await browser.close().catch(function () {});
+            site.server.close();
+            fs.rmSync(profile, { recursive: true, force: true });
+        },
+    };
+}
+
+// A new tab that records the console's errors and warnings and the page's
+// uncaught errors.
+async function newPage(browser) {
+    const page = await browser.newPage();
+    const log = { errors: [], warnings: [] };
+    page.on("console", function (msg) {
+        if (msg.type() === "error") {
+            log.errors.push(msg.text());
+        } else if (msg.type() === "warn" || msg.type() === "warning") {
+            log.warnings.push(msg.text());
+        }
+    });
+    page.on("pageerror", function (err) {
+        log.errors.push("uncaught: " + (err && err.message ? err.message : String(err)));
+    });
+    return { page: page, log: log };
+}
+
+module.exports = { open: open, newPage: newPage };

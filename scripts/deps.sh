@@ -1,4 +1,4 @@
-# Shared by scripts/play and scripts/test: installs the system packages the
+# Shared by scripts/play, scripts/test and scripts/web: installs the system packages the
 # build needs, when they are missing. Sourced, not run.
 
 GF_PACKAGES="cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev libpugixml-dev \
@@ -12,6 +12,26 @@ clang-14 libclang-rt-14-dev"
 GF_TEST_PACKAGES="locales libc++-14-dev libc++abi-14-dev googletest \
 g++-aarch64-linux-gnu qemu-user libpugixml-dev:arm64 openjdk-17-jdk-headless"
 
+# The web build (scripts/web, and the web phase of scripts/test): the
+# distribution's Emscripten, which brings its node and node modules; the
+# tests add the distribution's Chromium, driven through puppeteer-core,
+# which npm installs into the build folder.
+GF_WEB_PACKAGES="emscripten"
+GF_TEST_PACKAGES="$GF_TEST_PACKAGES $GF_WEB_PACKAGES chromium"
+# Packages wanted only when the command of the same name is missing: a
+# node from elsewhere (nodesource's) carries its own npm and conflicts with
+# the distribution's npm package.
+GF_TEST_COMMAND_PACKAGES="npm"
+
+# gf_missing_commands COMMAND...: those not on the path.
+gf_missing_commands() {
+    local missing="" c
+    for c in "$@"; do
+        command -v "$c" >/dev/null 2>&1 || missing="$missing $c"
+    done
+    echo "$missing"
+}
+
 # gf_missing_packages PACKAGE...
 gf_missing_packages() {
     local missing=""
@@ -21,19 +41,20 @@ gf_missing_packages() {
     echo "$missing"
 }
 
-# gf_install_deps [test]: the build's packages, and with "test" also those
-# of every test phase. Packages of another architecture (NAME:arm64) add that
-# architecture to dpkg first.
+# gf_install_deps [test|web]: the build's packages, and with "test" also
+# those of every test phase, with "web" those of the web build. Packages of
+# another architecture (NAME:arm64) add that architecture to dpkg first.
 gf_install_deps() {
-    local wanted=$GF_PACKAGES
-    [ "${1:-}" = test ] && wanted="$wanted $GF_TEST_PACKAGES"
+    local wanted=$GF_PACKAGES commands=""
+    [ "${1:-}" = test ] && wanted="$wanted $GF_TEST_PACKAGES" && commands=$GF_TEST_COMMAND_PACKAGES
+    [ "${1:-}" = web ] && wanted="$wanted $GF_WEB_PACKAGES"
     if ! command -v dpkg-query >/dev/null 2>&1 || ! command -v apt-get >/dev/null 2>&1; then
-        echo "This script sets up Debian or Ubuntu machines; install these packages by hand: $wanted" >&2
+        echo "This script sets up Debian or Ubuntu machines; install these packages by hand: $wanted $commands" >&2
         return 0
     fi
     local missing
     # shellcheck disable=SC2086 # the lists are words
-    missing=$(gf_missing_packages $wanted)
+    missing="$(gf_missing_packages $wanted)$(gf_missing_commands $commands)"
     [ -z "$missing" ] && return 0
     local arches="" p
     for p in $missing; do
@@ -70,7 +91,8 @@ gf_install_all() {
     done
     apt-get update
     # shellcheck disable=SC2086 # the lists are words
-    DEBIAN_FRONTEND=noninteractive apt-get install -y $GF_PACKAGES $GF_TEST_PACKAGES "$@"
+    DEBIAN_FRONTEND=noninteractive apt-get install -y $GF_PACKAGES $GF_TEST_PACKAGES \
+        $(gf_missing_commands $GF_TEST_COMMAND_PACKAGES) "$@"
 }
 
 # Build jobs: GF_JOBS when set (a shared machine), otherwise every core.

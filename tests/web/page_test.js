@@ -295,7 +295,8 @@ const cases = {
         // Another tab in front: this one is hidden.
         const other = await site.browser.newPage();
         await other.bringToFront();
-        assert.strictEqual(await page.evaluate(function () { return document.visibilityState; }), "hidden");
+        await page.waitForFunction(function () { return document.visibilityState === "hidden"; },
+                                   { polling: 50, timeout: 5000 });
         const hidden = await state(page);
         await sleep(1500);
         const still = await state(page);

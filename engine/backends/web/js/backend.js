@@ -52,6 +52,13 @@ Module.gfWeb = (function () {
             });
         },
         reason: reason,
+        // The page's first frame: a mark on the page's timeline
+        // ("glimmerfall-first-frame", milliseconds from the start of its load).
+        firstFrame() {
+            if (typeof performance !== "undefined" && performance.mark) {
+                performance.mark("glimmerfall-first-frame");
+            }
+        },
     };
     return web;
 })();

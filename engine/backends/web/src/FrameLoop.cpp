@@ -4,6 +4,7 @@
 #include "web/JsHost.h"
 #include "web/PersistentFolder.h"
 
+#include <emscripten.h>
 #include <emscripten/html5.h>
 
 namespace eng::web {
@@ -22,6 +23,12 @@ EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* e, void* loop) 
     }
     return EM_FALSE;
 }
+
+// clang-format off
+EM_JS(void, gf_mark_first_frame, (), {
+    Module.gfWeb.firstFrame();
+});
+// clang-format on
 
 // The longest real time one animation frame hands out: four frames.
 constexpr int kMaxStepsPerAnimationFrame = 4;
@@ -80,7 +87,10 @@ bool FrameLoop::animationFrame(double timeMs) {
         host_.deliverQueued();
     }
     for (; steps > 0; --steps) {
-        frame();
+        if (frame() && !firstFrameMarked_) {
+            firstFrameMarked_ = true;
+            gf_mark_first_frame();
+        }
     }
     afterFrames();
     return true;

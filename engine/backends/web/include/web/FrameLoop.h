@@ -12,7 +12,8 @@
 // background hook, once, and the persistent folder written back; visible
 // again, the foreground hook, once, and the time spent hidden does not
 // count. The browser sends no animation frames to a hidden tab; should it
-// send some, they run no frame.
+// send some, they run no frame. The first frame the animation frames run is
+// marked on the page's timeline ("glimmerfall-first-frame").
 #pragma once
 
 #include "engine/Director.h"
@@ -57,6 +58,7 @@ class FrameLoop {
     double lastMs_ = -1.0;
     bool background_ = false;
     bool started_ = false;
+    bool firstFrameMarked_ = false;
 };
 
 } // namespace eng::web

@@ -24,6 +24,19 @@
 
 (function () {
     const params = new URLSearchParams(window.location.search);
+    // The build's version, from this script's own address (index.html names
+    // every file of the build with it).
+    const version = document.currentScript ? new URL(document.currentScript.src).searchParams.get("v") : null;
+    const status = document.getElementById("status");
+    function show(text) {
+        if (status) {
+            status.textContent = text;
+        }
+    }
+    if (typeof WebAssembly !== "object") {
+        show("This browser cannot play the game: it has no WebAssembly.");
+        return;
+    }
     const mode = params.has("session") ? "session" : "game";
     const seed = params.has("seed") ? Number(params.get("seed")) >>> 0
                                     : crypto.getRandomValues(new Uint32Array(1))[0];
@@ -92,7 +105,14 @@
             }
             console.warn(text);
         },
-        postRun: [function () { started.resolve(api); }],
-        onAbort: function (what) { started.reject(new Error("the game stopped: " + what)); },
+        locateFile: function (file, prefix) { return prefix + file + (version ? "?v=" + version : ""); },
+        postRun: [function () {
+            show("");
+            started.resolve(api);
+        }],
+        onAbort: function (what) {
+            show("The game could not start.");
+            started.reject(new Error("the game stopped: " + what));
+        },
     };
 })();

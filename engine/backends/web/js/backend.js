@@ -67,7 +67,10 @@ Module.preRun = [].concat(Module.preRun || [], function () {
     const folder = Module.persistentFolder;
     FS.mkdirTree(folder);
     if (typeof indexedDB === "undefined") {
-        console.warn("glimmerfall: this browser has no IndexedDB; settings last only as long as the page");
+        // Outside a browser (node) the folder is an ordinary one in memory.
+        if (typeof window === "object") {
+            console.warn("glimmerfall: this browser has no IndexedDB; settings last only as long as the page");
+        }
         return;
     }
     FS.mount(IDBFS, {}, folder);

@@ -1,0 +1,292 @@
+// The web backend's pieces, in WebAssembly under node: the host over a
+// JavaScript object, the page's callbacks held for the main loop, the
+// console's thinning of repeated warnings, the persistent folder's watch.
+#include <cstdint>
+#include <emscripten.h>
+#include <engine/Host.h>
+#include <engine/Log.h>
+#include <engine/Runtime.h>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <limits>
+#include <string>
+#include <vector>
+#include <web/ConsoleLog.h>
+#include <web/JsHost.h>
+#include <web/PersistentFolder.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kClass = "org/glimmerfall/app/AppActivity";
+
+// clang-format off
+// A host object whose methods keep what they were given in Module.seen.
+EM_JS(void, install_test_host, (), {
+    Module.seen = [];
+    Module.host = {
+        notAFunction: 5,
+        plain: function () { Module.seen.push("plain"); },
+        args: function () {
+            Module.seen.push(Array.from(arguments).map(function (v) { return typeof v + ":" + String(v); }).join(","));
+        },
+        level: function () { return 0.25; },
+        text: function () { return "0.5"; },
+        nothing: function () { return undefined; },
+        thrower: function () { throw new Error("no video today"); },
+    };
+});
+EM_JS(void, remove_test_host, (), { Module.host = null; });
+EM_JS(void, seen_text, (char* out, int size), { stringToUTF8(Module.seen.join("|"), out, size); });
+EM_JS(void, call_native_from_js, (const char* name), { Module.callNative(UTF8ToString(name)); });
+// console.warn and console.debug into Module.lines, as "warn LINE" / "debug LINE".
+EM_JS(void, capture_console, (), {
+    Module.lines = [];
+    Module.keptConsole = Module.keptConsole || { warn: console.warn, debug: console.debug };
+    console.warn = function (line) { Module.lines.push("warn " + line); };
+    console.debug = function (line) { Module.lines.push("debug " + line); };
+});
+EM_JS(void, release_console, (), {
+    console.warn = Module.keptConsole.warn;
+    console.debug = Module.keptConsole.debug;
+});
+EM_JS(void, console_text, (char* out, int size), { stringToUTF8(Module.lines.join("\n"), out, size); });
+// The folder's write-backs counted instead of made.
+EM_JS(void, count_write_backs, (), {
+    Module.writeBacks = 0;
+    Module.gfWeb.writeBack = function () { Module.writeBacks++; };
+});
+EM_JS(int, write_backs, (), { return Module.writeBacks; });
+// clang-format on
+
+std::string seen() {
+    std::vector<char> text(4096);
+    seen_text(text.data(), static_cast<int>(text.size()));
+    return text.data();
+}
+
+std::vector<std::string> consoleLines() {
+    std::vector<char> text(16384);
+    console_text(text.data(), static_cast<int>(text.size()));
+    std::vector<std::string> lines;
+    std::string all = text.data();
+    for (std::size_t start = 0; start < all.size();) {
+        const std::size_t end = std::min(all.find('\n', start), all.size());
+        lines.push_back(all.substr(start, end - start));
+        start = end + 1;
+    }
+    return lines;
+}
+
+class Lines final : public eng::log::Sink {
+  public:
+    void debug(std::string_view, std::string_view) override {}
+    void warn(std::string_view line) override { warnings.emplace_back(line); }
+    std::vector<std::string> warnings;
+};
+
+// A runtime on a JsHost, with the trace and the warnings kept.
+class JsHostTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        install_test_host();
+        eng::RuntimeDef def;
+        def.host = &host;
+        def.log = &log;
+        def.trace = [this](std::string_view kind, std::string_view detail) {
+            trace.push_back(std::string(kind) + " " + std::string(detail));
+        };
+        runtime.emplace(std::move(def));
+    }
+    void TearDown() override { remove_test_host(); }
+
+    // Looks the method up and calls it as a void method.
+    bool callVoid(const char* name, const char* signature, std::vector<eng::host::Value> args = {}) {
+        eng::host::StaticMethodInfo info;
+        if (!eng::host::getStaticMethodInfo(info, kClass, name, signature)) {
+            return false;
+        }
+        info.env->CallStaticVoidMethod(info.classID, info.methodID, args);
+        info.env->DeleteLocalRef(info.classID);
+        return true;
+    }
+    float callFloat(const char* name) {
+        eng::host::StaticMethodInfo info;
+        EXPECT_TRUE(eng::host::getStaticMethodInfo(info, kClass, name, "()F"));
+        const float answer = info.env->CallStaticFloatMethod(info.classID, info.methodID, {});
+        info.env->DeleteLocalRef(info.classID);
+        return answer;
+    }
+
+    eng::web::JsHost host;
+    Lines log;
+    std::vector<std::string> trace;
+    std::optional<eng::Runtime> runtime;
+};
+
+TEST_F(JsHostTest, FindsTheFunctionsOfTheHostObjectAndTracesEachCall) {
+    EXPECT_TRUE(callVoid("plain", "()V"));
+    EXPECT_EQ(seen(), "plain");
+    EXPECT_EQ(trace, (std::vector<std::string>{"host plain ()V"}));
+    EXPECT_EQ(host.callCount("plain", "()V"), 1u);
+    EXPECT_TRUE(log.warnings.empty());
+}
+
+TEST_F(JsHostTest, WhatTheObjectLacksIsAMissingMethod) {
+    EXPECT_FALSE(callVoid("displayVideoAds", "()V"));
+    EXPECT_FALSE(callVoid("notAFunction", "()V"));
+    EXPECT_EQ(trace, (std::vector<std::string>{"host-missing displayVideoAds ()V",
+                                               "host-missing notAFunction ()V"}));
+    ASSERT_EQ(log.warnings.size(), 2u);
+    EXPECT_EQ(
+        log.warnings[0],
+        "host method org/glimmerfall/app/AppActivity.displayVideoAds ()V not found: no such static method");
+}
+
+TEST_F(JsHostTest, APageWithoutAHostObjectHasNoClass) {
+    remove_test_host();
+    EXPECT_FALSE(callVoid("plain", "()V"));
+    ASSERT_EQ(log.warnings.size(), 1u);
+    EXPECT_EQ(log.warnings[0],
+              "host method org/glimmerfall/app/AppActivity.plain ()V not found: class not found");
+}
+
+TEST_F(JsHostTest, ArgumentsArriveAsJavaScriptValuesByTheirSignature) {
+    auto j = [](std::int64_t v) {
+        eng::host::Value value{};
+        value.j = v;
+        return value;
+    };
+    const struct {
+        std::int64_t value;
+        const char* expected;
+    } longs[] = {
+        {5, "bigint:5"},
+        {-1, "bigint:-1"},
+        {(std::int64_t{1} << 40) + 7, "bigint:1099511627783"},
+        {(std::int64_t{1} << 53) + 1, "bigint:9007199254740993"},
+        {std::numeric_limits<std::int64_t>::min(), "bigint:-9223372036854775808"},
+    };
+    for (const auto& c : longs) {
+        install_test_host();
+        EXPECT_TRUE(callVoid("args", "(J)V", {j(c.value)}));
+        EXPECT_EQ(seen(), c.expected);
+    }
+    install_test_host();
+    eng::host::Value i{}, z{}, f{}, d{};
+    i.i = -7;
+    z.i = 1;
+    f.f = 0.5f;
+    d.d = 0.25;
+    EXPECT_TRUE(callVoid("args", "(IZFDLjava/lang/String;)V", {i, z, f, d, eng::host::Value{}}));
+    EXPECT_EQ(seen(), "number:-7,boolean:true,number:0.5,number:0.25,object:null");
+}
+
+TEST_F(JsHostTest, AFloatMethodAnswersANumber) {
+    EXPECT_EQ(callFloat("level"), 0.25f);
+    EXPECT_EQ(callFloat("text"), 0.5f);
+    EXPECT_TRUE(log.warnings.empty());
+    EXPECT_EQ(trace, (std::vector<std::string>{"host level ()F", "host text ()F"}));
+}
+
+TEST_F(JsHostTest, ACallThatThrowsOrAnswersNoNumberIsWarnedAndNotTraced) {
+    EXPECT_EQ(callFloat("nothing"), 1.0f);
+    EXPECT_TRUE(host.ExceptionCheck());
+    host.ExceptionClear();
+    EXPECT_EQ(callFloat("thrower"), 1.0f);
+    host.ExceptionClear();
+    EXPECT_TRUE(callVoid("thrower", "()V"));
+    EXPECT_TRUE(host.ExceptionCheck());
+    EXPECT_EQ(log.warnings,
+              (std::vector<std::string>{"web host: nothing ()F answered undefined, which is no number",
+                                        "web host: thrower ()F threw no video today",
+                                        "web host: thrower ()V threw no video today"}));
+    EXPECT_TRUE(trace.empty());
+}
+
+TEST_F(JsHostTest, ThePagesCallbacksWaitForTheMainLoop) {
+    int calls = 0;
+    eng::host::registerNative("callCppMethod", [&] {
+        ++calls;
+        // One queued inside a callback waits for the next frame.
+        if (calls == 1) {
+            call_native_from_js("callCppMethod");
+        }
+    });
+    call_native_from_js("callCppMethod");
+    EXPECT_EQ(calls, 0);
+    EXPECT_TRUE(host.hasQueued());
+    EXPECT_EQ(host.deliverQueued(), 1);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(host.deliverQueued(), 1);
+    EXPECT_EQ(calls, 2);
+    EXPECT_FALSE(host.hasQueued());
+
+    host.queueNative("noSuchNative");
+    EXPECT_EQ(host.deliverQueued(), 0);
+    EXPECT_EQ(log.warnings,
+              (std::vector<std::string>{
+                  "web host: the page called back noSuchNative, which the game does not have"}));
+}
+
+TEST(ConsoleLog, ARepeatedWarningIsWrittenAtItsFirstTenthAndHundredthTime) {
+    capture_console();
+    eng::web::ConsoleLog console(false);
+    for (int i = 0; i < 150; ++i) {
+        console.warn("host method A.getScaleLevel ()F not found");
+    }
+    console.warn("another");
+    console.debug("main", "not asked for");
+    release_console();
+    EXPECT_EQ(consoleLines(),
+              (std::vector<std::string>{
+                  "warn glimmerfall: host method A.getScaleLevel ()F not found",
+                  "warn glimmerfall: repeated 10 times so far: host method A.getScaleLevel ()F not found",
+                  "warn glimmerfall: repeated 100 times so far: host method A.getScaleLevel ()F not found",
+                  "warn glimmerfall: another",
+              }));
+}
+
+TEST(ConsoleLog, DebugLinesWhenAskedFor) {
+    capture_console();
+    eng::web::ConsoleLog console(true);
+    console.debug("main", "Main Setting_Playarea");
+    release_console();
+    EXPECT_EQ(consoleLines(), (std::vector<std::string>{"debug main: Main Setting_Playarea"}));
+}
+
+TEST(PersistentFolder, WritesBackWhenTheWatchedFileChanges) {
+    count_write_backs();
+    const fs::path folder = "/watched";
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    const fs::path store = folder / "settings.store";
+    auto write = [](const fs::path& p, const std::string& text) {
+        std::ofstream(p, std::ios::trunc) << text;
+    };
+
+    eng::web::PersistentFolder watch(store);
+    watch.afterFrames();
+    EXPECT_EQ(write_backs(), 0) << "nothing changed";
+    write(store, "first");
+    watch.afterFrames();
+    EXPECT_EQ(write_backs(), 1) << "the file appeared";
+    watch.afterFrames();
+    EXPECT_EQ(write_backs(), 1) << "nothing changed since";
+    // The store's own way: a temporary file of the same size renamed over it.
+    write(folder / "settings.store.tmp", "other");
+    fs::rename(folder / "settings.store.tmp", store);
+    watch.afterFrames();
+    EXPECT_EQ(write_backs(), 2) << "replaced by a file of the same size";
+    write(store, "longer text");
+    watch.afterFrames();
+    EXPECT_EQ(write_backs(), 3) << "written in place";
+    fs::remove(store);
+    watch.afterFrames();
+    EXPECT_EQ(write_backs(), 4) << "removed";
+    fs::remove_all(folder);
+}
+
+} // namespace

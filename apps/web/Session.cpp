@@ -10,7 +10,6 @@
 #include <sim/Session.h>
 #include <sim/TraceWriter.h>
 #include <system_error>
-#include <unistd.h>
 #include <web/JsHost.h>
 
 namespace fs = std::filesystem;

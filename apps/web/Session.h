@@ -4,6 +4,7 @@
 // runner's trace and dumps written to a folder of the page's file system.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 

@@ -69,7 +69,7 @@
             let status;
             try {
                 status = Module.ccall("gf_web_play_session", "number", ["string", "string", "string", "number"],
-                                      [String(script), o.name || "script", o.lang || "en", (o.seed || 1) >>> 0]);
+                                      [String(script), o.name || "script", o.lang || "en", (o.seed === undefined ? 1 : o.seed) >>> 0]);
             } finally {
                 Module.host = before;
             }

@@ -2,6 +2,7 @@
 
 #include "core/GameState.h"
 
+#include <cstdint>
 #include <engine/Host.h>
 #include <engine/Log.h>
 #include <engine/Settings.h>
@@ -139,16 +140,16 @@ void AdmobHelper::signOut() {
     call_void({"gameServicesSignOut", "()V", "gameServicesSignOut leaderboard"});
 }
 
-void AdmobHelper::submitScore(long score) {
+void AdmobHelper::submitScore(std::int64_t score) {
     eng::host::Value arg{};
-    arg.j = static_cast<std::int64_t>(score);
+    arg.j = score;
     call_void({"Submit_Score", "(J)V", "Submit_Score leaderboard"}, std::span(&arg, 1));
 }
 
 void AdmobHelper::unlockAchievement(const char* /*id*/) {
     call_void({"unlockAchievement", "()V", "unlockAchievement leaderboard"});
 }
-void AdmobHelper::incrementAchievement(const char* /*id*/, int /*steps*/) {
+void AdmobHelper::incrementAchievement(const char* /*id*/, std::int32_t /*steps*/) {
     call_void({"incrementAchievement", "()V", "incrementAchievement leaderboard"});
 }
 void AdmobHelper::showAchievements() {

@@ -2,6 +2,8 @@
 // methods, and the one callback the host makes into the game.
 #pragma once
 
+#include <cstdint>
+
 namespace game {
 
 // Slash-separated class path of the host activity; every call looks its
@@ -48,10 +50,11 @@ class AdmobHelper {
     static bool isSignedIn();
     static void signIn();
     static void signOut();
-    static void submitScore(long score);
+    // 64 bits on every ABI (`long` is 32 on 32-bit ARM): the host's long.
+    static void submitScore(std::int64_t score);
     // The host methods take no argument; the values are not passed on.
     static void unlockAchievement(const char* id);
-    static void incrementAchievement(const char* id, int steps);
+    static void incrementAchievement(const char* id, std::int32_t steps);
     static void showAchievements();
     static void showLeaderboards();
     static void showLeaderboard(const char* id);

@@ -9,6 +9,7 @@
 
 #include <JniEntry.h>
 #include <core/AdmobHelper.h>
+#include <cstdint>
 #include <cstdio>
 #include <engine/Log.h>
 #include <engine/Runtime.h>
@@ -132,7 +133,7 @@ extern "C" JNIEXPORT void JNICALL Java_org_glimmerfall_test_HeadlessGame_submitS
         eng::RuntimeDef def;
         def.host = glimmerfall::jniHost();
         const eng::Runtime runtime(std::move(def));
-        game::AdmobHelper::submitScore(static_cast<long>(score));
+        game::AdmobHelper::submitScore(static_cast<std::int64_t>(score));
     });
 }
 

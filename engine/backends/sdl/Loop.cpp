@@ -206,12 +206,24 @@ void Loop::handle(const SDL_Event& e, bool scripted) {
             }
             return;
         case SDL_WINDOWEVENT_FOCUS_LOST:
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            // On a phone the focus goes to a dialog or the share chooser in
+            // front of the game, which keeps running under it; only the app
+            // being sent away is the background there.
+            if (scripted || platform_.front() == Front::Device) {
+                return;
+            }
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                enterBackground();
+            } else {
+                enterForeground();
+            }
+            return;
         case SDL_WINDOWEVENT_MINIMIZED:
             if (!scripted) {
                 enterBackground();
             }
             return;
-        case SDL_WINDOWEVENT_FOCUS_GAINED:
         case SDL_WINDOWEVENT_RESTORED:
             if (!scripted) {
                 enterForeground();

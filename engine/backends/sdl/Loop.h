@@ -2,10 +2,11 @@
 //
 // The mouse is the touch screen (press, drag, release), and so is a real
 // touch screen's first finger; Escape, Backspace and a phone's back key
-// (AC_BACK) are the back key; losing the focus or minimising the window is
-// the app going to the background, and so is a phone's app being sent there
-// (SDL_APP_WILLENTERBACKGROUND / SDL_APP_DIDENTERFOREGROUND), with no drawing
-// until it is back: its surface is gone meanwhile. When the renderer loses
+// (AC_BACK) are the back key; losing the focus (on a desktop) or minimising
+// the window is the app going to the background, and so is a phone's app
+// being sent there (SDL_APP_WILLENTERBACKGROUND /
+// SDL_APP_DIDENTERFOREGROUND), with no drawing until it is back: its surface
+// is gone meanwhile. On a phone, losing the focus to a dialog is not leaving. When the renderer loses
 // its textures (SDL_RENDER_DEVICE_RESET, e.g. a phone's GL context recreated
 // with its surface) the pictures are made again. The engine always sees
 // frames of exactly one interval; real time is handed out in such steps by a

@@ -28,8 +28,22 @@ SDL_Point Platform::fittedSize(int usableHeight) {
     return {h * 3 / 4, h};
 }
 
+DriverPlan Platform::plan(const WindowOptions& options) {
+    DriverPlan p;
+    if (options.front == Front::Device) {
+        p.fullscreen = true;
+        return p;
+    }
+    p.offscreen = options.offscreen || !displayAvailable();
+    p.hidden = p.offscreen;
+    p.software = p.offscreen || options.software;
+    return p;
+}
+
 Platform::Platform(const WindowOptions& options) {
-    offscreen_ = options.offscreen || !displayAvailable();
+    const DriverPlan drivers = plan(options);
+    front_ = options.front;
+    offscreen_ = drivers.offscreen;
     if (offscreen_) {
         SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
         SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
@@ -52,14 +66,16 @@ Platform::Platform(const WindowOptions& options) {
         }
         size = fittedSize(usable.h);
     }
-    const Uint32 flags = SDL_WINDOW_RESIZABLE | (offscreen_ ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
+    // A full-screen window on a phone also hides the system bars (SDL's
+    // activity keeps them hidden, immersive, while the window is full screen).
+    const Uint32 flags = SDL_WINDOW_RESIZABLE | (drivers.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN) |
+                         (drivers.fullscreen ? SDL_WINDOW_FULLSCREEN : 0);
     window_.reset(SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                    size.x, size.y, flags));
     if (!window_) {
         throw PlatformError(std::string("cannot open a window: ") + SDL_GetError());
     }
-    const bool software = offscreen_ || options.software;
-    if (!software) {
+    if (!drivers.software) {
         renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_ACCELERATED));
     }
     if (!renderer_) {

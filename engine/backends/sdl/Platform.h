@@ -1,8 +1,11 @@
-// The desktop platform: SDL, one window, its renderer and what draws into it.
+// The platform: SDL, one window, its renderer and what draws into it.
 //
-// Without a display (no DISPLAY nor WAYLAND_DISPLAY) SDL's offscreen video
-// driver and dummy audio driver stand in, so scripted runs and tests work
-// on machines without a screen.
+// On a desktop, without a display (no DISPLAY nor WAYLAND_DISPLAY) SDL's
+// offscreen video driver and dummy audio driver stand in, so scripted runs
+// and tests work on machines without a screen. A device (a phone, where
+// SDL's activity owns the screen) never guesses from the environment: SDL
+// picks its own drivers there, the window is the whole screen, and the
+// drawing is accelerated.
 #pragma once
 
 #include "sdl/Handles.h"
@@ -17,17 +20,37 @@
 
 namespace eng::sdl {
 
+// Where the window lives. On a desktop, losing the focus is leaving the app;
+// on a device only the app being sent away is (a dialog in front is not).
+enum class Front { Desktop, Device };
+
 struct WindowOptions {
-    // Window size in pixels; 0 x 0 fits a portrait window to the screen.
+    Front front = Front::Desktop;
+    // Window size in pixels; 0 x 0 fits a portrait window to the screen (on
+    // a device the window is the screen, whatever the size).
     int width = 0;
     int height = 0;
-    // Use the offscreen drivers even when a display exists.
+    // Use the offscreen drivers even when a display exists (desktop only).
     bool offscreen = false;
-    // Draw with SDL's software renderer (always so offscreen).
+    // Draw with SDL's software renderer (always so offscreen; desktop only).
     bool software = false;
     std::filesystem::path font = Fonts::defaultPath();
     // The app's name, shown in the window's title bar.
     std::string title;
+};
+
+// What the platform asks SDL for, decided from the options and (on a
+// desktop) the environment before SDL starts.
+struct DriverPlan {
+    // SDL's offscreen video and dummy audio drivers are forced; otherwise SDL
+    // picks the real ones (a phone's, a display's).
+    bool offscreen = false;
+    // The window is created hidden.
+    bool hidden = false;
+    // Only the software renderer is asked for.
+    bool software = false;
+    // The window covers the whole screen (a device's immersive mode).
+    bool fullscreen = false;
 };
 
 class PlatformError : public std::runtime_error {
@@ -45,10 +68,13 @@ class Platform {
 
     // A display server is named in the environment.
     static bool displayAvailable();
+    // What the options ask SDL for in the present environment.
+    static DriverPlan plan(const WindowOptions& options);
     // The portrait size (3:4) that fits a screen of the given usable height.
     static SDL_Point fittedSize(int usableHeight);
 
     bool offscreen() const { return offscreen_; }
+    Front front() const { return front_; }
     SDL_Window* window() const { return window_.get(); }
     SDL_Renderer* renderer() const { return renderer_.get(); }
     Fonts& fonts() { return *fonts_; }
@@ -65,6 +91,7 @@ class Platform {
 
   private:
     bool offscreen_ = false;
+    Front front_ = Front::Desktop;
     bool sdlStarted_ = false;
     WindowPtr window_;
     RendererPtr renderer_;

@@ -11,10 +11,12 @@ import java.util.List;
  * Checks the Android host activity against the game's host calls: for every "NAME SIGNATURE"
  * line the game looks up (host_calls prints them, after a "class PATH" line), the activity at
  * that class path declares a public static method of that name whose JNI signature is exactly
- * SIGNATURE; and it declares the native callback callCppMethod, ()V. The classes are loaded but
- * not initialised, so nothing of Android runs.
+ * SIGNATURE; and it declares the native callback callCppMethod, ()V. With a rules file, each of
+ * them must also be kept by its keep rules (KeepRules), or the release build's shrinker removes
+ * or renames what native code finds by name. The classes are loaded but not initialised, so
+ * nothing of Android runs.
  *
- * <p>Usage: SignatureCheck CLASSES_FOLDER HOST_CALLS_FILE
+ * <p>Usage: SignatureCheck CLASSES_FOLDER HOST_CALLS_FILE [PROGUARD_RULES]
  */
 public final class SignatureCheck {
     private SignatureCheck() {}
@@ -63,12 +65,16 @@ public final class SignatureCheck {
         URLClassLoader loader = new URLClassLoader(new URL[] {Path.of(args[0]).toUri().toURL()},
                                                    ClassLoader.getPlatformClassLoader());
         Class<?> activity = Class.forName(classPath.replace('/', '.'), false, loader);
+        KeepRules keep = args.length > 2 ? KeepRules.read(Path.of(args[2])) : null;
         int passed = 0;
         int failed = 0;
+        List<Method> found = new java.util.ArrayList<>();
         for (String line : lines.subList(1, lines.size())) {
             String[] w = line.split(" ");
-            if (find(activity, w[0], w[1]) != null) {
+            Method m = find(activity, w[0], w[1]);
+            if (m != null) {
                 passed++;
+                found.add(m);
             } else {
                 failed++;
                 System.out.println("FAILED: " + classPath + " has no public static " + w[0] + " " + w[1]);
@@ -77,9 +83,21 @@ public final class SignatureCheck {
         Method callback = find(activity, "callCppMethod", "()V");
         if (callback != null && Modifier.isNative(callback.getModifiers())) {
             passed++;
+            found.add(callback);
         } else {
             failed++;
             System.out.println("FAILED: " + classPath + " declares no public static native callCppMethod ()V");
+        }
+        if (keep != null) {
+            for (Method m : found) {
+                if (keep.keeps(activity, m)) {
+                    passed++;
+                } else {
+                    failed++;
+                    System.out.println("FAILED: no keep rule of " + args[2] + " keeps " + m.getName() + " "
+                                       + signature(m) + ": the release build would remove or rename it");
+                }
+            }
         }
         System.out.println(passed + " passed, " + failed + " failed");
         System.exit(failed == 0 ? 0 : 1);

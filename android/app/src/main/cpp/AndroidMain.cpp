@@ -13,7 +13,9 @@
 //   copies the assets there from the APK before this runs);
 // - the language is the phone's, the random seed the clock's;
 // - SDL is told to hand the back key to the game instead of closing the
-//   activity, and the loop ends when the activity finishes (SDL_QUIT).
+//   activity, and the loop ends when the activity finishes (SDL_QUIT);
+// - the log goes to Android's log (logcat), as there is no standard error.
+#include "AndroidSetup.h"
 #include "JniEntry.h"
 
 #include <SDL.h>
@@ -23,11 +25,11 @@
 #include <cstdint>
 #include <engine/Application.h>
 #include <engine/Director.h>
-#include <engine/Log.h>
 #include <engine/Runtime.h>
 #include <exception>
 #include <filesystem>
 #include <jni/JniHost.h>
+#include <logcat/LogcatSink.h>
 #include <memory>
 #include <sdl/Loop.h>
 #include <sdl/Platform.h>
@@ -37,53 +39,33 @@
 
 namespace {
 
-// The app's own files folder ("/data/data/<package>/files"); the working
-// folder elsewhere (the desktop check of this file's build).
-std::filesystem::path filesFolder() {
-#if defined(__ANDROID__)
-    if (const char* p = SDL_AndroidGetInternalStoragePath()) {
-        return p;
-    }
-#endif
-    return std::filesystem::current_path();
-}
-
-// "de" of the phone's first preferred language; "en" when it has none.
-std::string phoneLanguage() {
-    std::string code = "en";
-    if (SDL_Locale* locales = SDL_GetPreferredLocales()) {
-        if (locales[0].language) {
-            code = locales[0].language;
-        }
-        SDL_free(locales);
-    }
-    return code;
-}
+// Every native line, also those before the runtime exists and after it is
+// gone, goes to Android's log.
+eng::logcat::LogcatSink logcat;
 
 int run() {
     eng::jni::JniHost* host = glimmerfall::jniHost();
     if (!host) {
-        eng::log::warn("the native library was loaded without its host activity: nothing to run");
+        logcat.error("the native library was loaded without its host activity: nothing to run");
         return 1;
     }
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
     SDL_SetHint(SDL_HINT_ORIENTATIONS, "Portrait");
 
-    const std::filesystem::path files = filesFolder();
-    eng::sdl::WindowOptions window; // 0 x 0: the whole screen
-    window.font = files / "assets" / "fonts" / "DejaVuSans.ttf";
-    eng::sdl::Platform platform(window);
+    const std::filesystem::path files = glimmerfall::filesFolder();
+    eng::sdl::Platform platform(glimmerfall::phoneWindow(files));
     eng::sdl::ScreenOverlay nothingOver;
 
     eng::RuntimeDef def;
     def.renderer = &platform.sceneRenderer();
     def.audio = std::make_unique<eng::sdl::SdlAudio>();
     def.host = host; // installed host calls go through JNI
+    def.log = &logcat;
     def.settingsPath = files / "settings.store";
     def.randomSeed =
         static_cast<std::uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count() & 0xffffffffu);
     def.assetSearchPaths = {files / "assets"};
-    def.languageCode = phoneLanguage();
+    def.languageCode = glimmerfall::phoneLanguage();
     eng::Runtime runtime(std::move(def));
 
     const SDL_Point size = platform.windowSize();
@@ -104,7 +86,8 @@ int main(int, char*[]) {
     try {
         return run();
     } catch (const std::exception& e) {
-        eng::log::warn("the game stopped: %s", e.what());
+        // The runtime is gone by now: its sink with it.
+        logcat.error(std::string("the game stopped: ") + e.what());
         return 1;
     }
 }

@@ -13,8 +13,22 @@
 #include <jni.h>
 #include <jni/JniHost.h>
 #include <memory>
+#if defined(__ANDROID__)
+#include <logcat/LogcatSink.h>
+#endif
 
 namespace {
+
+// JNI_OnLoad runs before any runtime has installed a log sink, so on a
+// phone, where standard error goes nowhere, its messages go straight to
+// Android's log.
+void report(const char* line) {
+#if defined(__ANDROID__)
+    eng::logcat::LogcatSink().warn(line);
+#else
+    eng::log::warn("%s", line);
+#endif
+}
 
 std::unique_ptr<eng::jni::JniHost>& installedHost() {
     static std::unique_ptr<eng::jni::JniHost> host;
@@ -46,12 +60,12 @@ extern "C" JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void*) {
     auto host = eng::jni::JniHost::create(vm, env, game::AppActivityClassName);
     if (!host) {
         // Without its activity class the library cannot work: loading fails.
+        report("the host activity class cannot be found: the native library does not load");
         return JNI_ERR;
     }
     if (env->RegisterNatives(host->hostClass(), kNatives, std::size(kNatives)) != JNI_OK) {
         eng::jni::clearException(env, "registering callCppMethod");
-        eng::log::warn(
-            "the host activity declares no native callCppMethod(): rewarded videos unlock nothing");
+        report("the host activity declares no native callCppMethod(): rewarded videos unlock nothing");
     }
     installedHost() = std::move(host);
     return JNI_VERSION_1_6;

@@ -6,7 +6,10 @@ import android.content.res.Resources;
 import android.os.Bundle;
 import java.io.File;
 
-/** Compile-time stand-in: the members AppActivity uses, no behaviour. */
+/**
+ * Compile-time stand-in: the members AppActivity uses, no behaviour (a test subclass gives them
+ * what it needs).
+ */
 public class Activity {
     protected void onCreate(Bundle savedInstanceState) {}
 
@@ -17,6 +20,14 @@ public class Activity {
     public void startActivity(Intent intent) {}
 
     public void finish() {}
+
+    public boolean isFinishing() {
+        return false;
+    }
+
+    public boolean isDestroyed() {
+        return false;
+    }
 
     public String getPackageName() {
         return null;

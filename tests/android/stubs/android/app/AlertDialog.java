@@ -2,10 +2,30 @@ package android.app;
 
 import android.content.DialogInterface;
 
-/** Compile-time stand-in: the members AppActivity uses, no behaviour. */
+/**
+ * Compile-time stand-in: the members AppActivity uses. A dialog is shown from show() until
+ * dismiss(); how many were made is counted, for the activity's behaviour test.
+ */
 public class AlertDialog implements DialogInterface {
+    public static int made;
+    private boolean showing;
+
+    AlertDialog() {
+        made++;
+    }
+
     @Override
-    public void dismiss() {}
+    public void dismiss() {
+        showing = false;
+    }
+
+    public void show() {
+        showing = true;
+    }
+
+    public boolean isShowing() {
+        return showing;
+    }
 
     public static class Builder {
         public Builder(Activity context) {}
@@ -22,8 +42,8 @@ public class AlertDialog implements DialogInterface {
             return this;
         }
 
-        public AlertDialog show() {
-            return null;
+        public AlertDialog create() {
+            return new AlertDialog();
         }
     }
 }

@@ -7,11 +7,14 @@ import android.content.res.AssetManager;
 import android.net.Uri;
 import android.os.Bundle;
 import android.util.Log;
+import java.io.ByteArrayOutputStream;
 import java.io.File;
+import java.io.FileInputStream;
 import java.io.FileOutputStream;
 import java.io.IOException;
 import java.io.InputStream;
 import java.io.OutputStream;
+import java.nio.charset.StandardCharsets;
 import org.libsdl.app.SDLActivity;
 
 /**
@@ -30,11 +33,18 @@ public class AppActivity extends SDLActivity {
     /** The maker's name on the store, for "more games". */
     private static final String PUBLISHER = "Glimmerfall";
 
-    private static volatile AppActivity current;
+    static volatile AppActivity current;
     /** What getScaleLevel answers: the share of the screen's height left above the banner. */
     private static volatile float scaleLevel = 1.0f;
 
+    /** The APK's asset that names its game assets' content (app/build.gradle writes it). */
+    static final String ASSETS_ID = "game.id";
+    /** Beside the copied assets: the content they were copied from. */
+    static final String COPIED_ID = ".content-id";
+
     private VendorServices vendor;
+    /** The exit dialog while it is shown; a second request does not stack another. */
+    private AlertDialog exitDialog;
 
     /** The game's callback after a rewarded video was watched to the end; any thread. */
     public static native void callCppMethod();
@@ -209,18 +219,33 @@ public class AppActivity extends SDLActivity {
 
     // --- on the UI thread -------------------------------------------------------
 
-    private interface UiWork {
+    interface UiWork {
         void run(AppActivity activity);
     }
 
-    /** Runs work on the UI thread of the activity shown; drops it (with a log line) when none is. */
-    private static void onUi(UiWork work) {
+    /**
+     * Runs work on the UI thread of the activity shown; drops it (with a log line) when none is, or
+     * when the activity is finishing or destroyed: a dialog, an intent or an advertisement must not
+     * be shown from an activity that is gone. The check is made again on the UI thread, where the
+     * work runs: the activity may have started finishing in between.
+     */
+    static void onUi(UiWork work) {
         final AppActivity a = current;
-        if (a == null) {
-            Log.i(TAG, "host call without an activity ignored");
+        if (a == null || a.gone()) {
+            Log.i(TAG, "host call without an activity shown ignored");
             return;
         }
-        a.runOnUiThread(() -> work.run(a));
+        a.runOnUiThread(() -> {
+            if (a.gone()) {
+                Log.i(TAG, "host call after the activity went ignored");
+                return;
+            }
+            work.run(a);
+        });
+    }
+
+    private boolean gone() {
+        return isFinishing() || isDestroyed();
     }
 
     private void updateScaleLevel() {
@@ -258,34 +283,77 @@ public class AppActivity extends SDLActivity {
     }
 
     private void askToLeave() {
-        new AlertDialog.Builder(this)
-            .setMessage("Do you want to leave the game?")
-            .setPositiveButton("Yes", (dialog, which) -> finish())
-            .setNegativeButton("No", (dialog, which) -> dialog.dismiss())
-            .show();
+        if (exitDialog != null && exitDialog.isShowing()) {
+            return; // the back key again while the question stands
+        }
+        exitDialog = new AlertDialog.Builder(this)
+                         .setMessage("Do you want to leave the game?")
+                         .setPositiveButton("Yes", (dialog, which) -> finish())
+                         .setNegativeButton("No", (dialog, which) -> dialog.dismiss())
+                         .create();
+        exitDialog.show();
     }
 
     // --- the game's files -------------------------------------------------------
 
     /**
      * Copies the game's assets (the APK's "game" folder, app/build.gradle puts them there) to
-     * files/assets once per installed version.
+     * files/assets when they are not there yet or the APK brings other ones: the copy is marked with
+     * the content identity the build wrote ("game.id"), last, so that a copy cut short is made again.
+     * An APK without the identity has its assets copied on every start.
      */
     private void copyAssets() {
-        final File target = new File(getFilesDir(), "assets");
-        final File stamp = new File(target, ".version-" + BuildConfig.VERSION_CODE);
-        if (stamp.exists()) {
-            return;
+        final String id = readAsset(getAssets(), ASSETS_ID);
+        if (id == null) {
+            Log.w(TAG, "the APK names no content of its assets: copying them");
+        }
+        copyAssets(getAssets(), id, new File(getFilesDir(), "assets"));
+    }
+
+    /** Copies "game" of assets into target unless target is marked as a copy of content id. */
+    static boolean copyAssets(AssetManager assets, String id, File target) {
+        final File mark = new File(target, COPIED_ID);
+        if (id != null && id.equals(readFile(mark))) {
+            return false;
         }
         try {
             deleteTree(target);
-            copyTree(getAssets(), "game", target);
-            if (!stamp.createNewFile()) {
-                Log.w(TAG, "cannot mark the copied assets");
+            copyTree(assets, "game", target);
+            if (id != null) {
+                try (OutputStream out = new FileOutputStream(mark)) {
+                    out.write(id.getBytes(StandardCharsets.UTF_8));
+                }
             }
         } catch (IOException e) {
             Log.e(TAG, "copying the assets failed", e);
         }
+        return true;
+    }
+
+    /** The asset's text, trimmed; null when there is none. */
+    private static String readAsset(AssetManager assets, String path) {
+        try (InputStream in = assets.open(path)) {
+            return readAll(in);
+        } catch (IOException e) {
+            return null;
+        }
+    }
+
+    private static String readFile(File f) {
+        try (InputStream in = new FileInputStream(f)) {
+            return readAll(in);
+        } catch (IOException e) {
+            return null;
+        }
+    }
+
+    private static String readAll(InputStream in) throws IOException {
+        final ByteArrayOutputStream bytes = new ByteArrayOutputStream();
+        final byte[] buffer = new byte[4096];
+        for (int n; (n = in.read(buffer)) > 0;) {
+            bytes.write(buffer, 0, n);
+        }
+        return new String(bytes.toByteArray(), StandardCharsets.UTF_8).trim();
     }
 
     private static void copyTree(AssetManager assets, String path, File to) throws IOException {

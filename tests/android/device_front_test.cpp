@@ -1,0 +1,173 @@
+// The Android entry's window, built exactly as AndroidMain.cpp builds it
+// (AndroidSetup.cpp): whatever the environment says, the phone's real
+// drivers are asked for, the window is shown over the whole screen and
+// drawn with acceleration; and a dialog taking the focus is not the app
+// leaving the screen. The desktop's guess from the environment stays the
+// desktop's.
+#include "AndroidSetup.h"
+
+#include <SDL.h>
+#include <cstdlib>
+#include <engine/Director.h>
+#include <engine/Runtime.h>
+#include <gtest/gtest.h>
+#include <memory>
+#include <optional>
+#include <sdl/Loop.h>
+#include <sdl/Platform.h>
+#include <sdl/ScreenOverlay.h>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+// The process's environment, emptied for the scope and then put back.
+class EmptyEnvironment {
+  public:
+    EmptyEnvironment() {
+        for (char** e = environ; *e; ++e) {
+            saved_.emplace_back(*e);
+        }
+        clearenv();
+    }
+    ~EmptyEnvironment() {
+        clearenv();
+        for (const std::string& entry : saved_) {
+            const auto eq = entry.find('=');
+            setenv(entry.substr(0, eq).c_str(), entry.substr(eq + 1).c_str(), 1);
+        }
+    }
+    EmptyEnvironment(const EmptyEnvironment&) = delete;
+    EmptyEnvironment& operator=(const EmptyEnvironment&) = delete;
+
+  private:
+    std::vector<std::string> saved_;
+};
+
+TEST(DeviceFront, ThePhonesWindowAsksForTheRealDriversInAnEmptyEnvironment) {
+    const EmptyEnvironment nothing; // a phone's app has no DISPLAY nor WAYLAND_DISPLAY
+    const eng::sdl::WindowOptions phone = glimmerfall::phoneWindow("/data/data/org.glimmerfall.app/files");
+    EXPECT_EQ(phone.front, eng::sdl::Front::Device);
+    EXPECT_EQ(phone.font, "/data/data/org.glimmerfall.app/files/assets/fonts/DejaVuSans.ttf");
+    const eng::sdl::DriverPlan plan = eng::sdl::Platform::plan(phone);
+    EXPECT_FALSE(plan.offscreen) << "SDL's offscreen video and dummy audio drivers forced on a phone";
+    EXPECT_FALSE(plan.hidden);
+    EXPECT_FALSE(plan.software);
+    EXPECT_TRUE(plan.fullscreen);
+}
+
+TEST(DeviceFront, TheDesktopStillGuessesFromItsEnvironment) {
+    struct Case {
+        const char* display;
+        bool offscreenAsked;
+        bool softwareAsked;
+        bool offscreen;
+        bool software;
+    };
+    const Case cases[] = {
+        {nullptr, false, false, true, true}, // no display: offscreen, software
+        {":0", false, false, false, false},  // a display: the real drivers
+        {":0", true, false, true, true},     // offscreen asked for
+        {":0", false, true, false, true},    // software asked for
+    };
+    for (const Case& c : cases) {
+        const EmptyEnvironment nothing;
+        if (c.display) {
+            setenv("DISPLAY", c.display, 1);
+        }
+        eng::sdl::WindowOptions o;
+        o.offscreen = c.offscreenAsked;
+        o.software = c.softwareAsked;
+        const eng::sdl::DriverPlan plan = eng::sdl::Platform::plan(o);
+        EXPECT_EQ(plan.offscreen, c.offscreen) << (c.display ? c.display : "no display");
+        EXPECT_EQ(plan.hidden, c.offscreen);
+        EXPECT_EQ(plan.software, c.software);
+        EXPECT_FALSE(plan.fullscreen);
+    }
+}
+
+// A loop over a window of the given front. SDL's offscreen driver stands in
+// for the screen (the test's environment names it: a device front does not
+// choose it itself).
+class FrontLoop {
+  public:
+    explicit FrontLoop(eng::sdl::Front front) {
+        eng::sdl::WindowOptions o = glimmerfall::phoneWindow("/nowhere");
+        o.front = front;
+        o.width = 96;
+        o.height = 128;
+        o.offscreen = true; // for the desktop front: no display here
+        o.font.clear();
+        platform_.emplace(o);
+        eng::RuntimeDef def;
+        def.renderer = &platform_->sceneRenderer();
+        runtime_.emplace(std::move(def));
+        eng::director().setView(std::make_unique<eng::View>("test"));
+        loop_.emplace(*platform_, overlay_);
+    }
+    ~FrontLoop() {
+        loop_.reset();
+        runtime_.reset();
+        platform_.reset();
+    }
+    FrontLoop(const FrontLoop&) = delete;
+    FrontLoop& operator=(const FrontLoop&) = delete;
+
+    eng::sdl::Platform& platform() { return *platform_; }
+    eng::sdl::Loop& loop() { return *loop_; }
+
+    static void push(Uint32 type, Uint8 windowEvent = 0) {
+        SDL_Event e{};
+        e.type = type;
+        e.window.event = windowEvent;
+        SDL_PushEvent(&e);
+    }
+
+  private:
+    eng::sdl::ScreenOverlay overlay_;
+    std::optional<eng::sdl::Platform> platform_;
+    std::optional<eng::Runtime> runtime_;
+    std::optional<eng::sdl::Loop> loop_;
+};
+
+TEST(DeviceFront, TheWindowIsShownOverTheWholeScreen) {
+    FrontLoop f(eng::sdl::Front::Device);
+    const Uint32 flags = SDL_GetWindowFlags(f.platform().window());
+    EXPECT_TRUE(flags & SDL_WINDOW_FULLSCREEN);
+    EXPECT_TRUE(flags & SDL_WINDOW_SHOWN);
+    EXPECT_FALSE(flags & SDL_WINDOW_HIDDEN);
+}
+
+TEST(DeviceFront, ADialogTakingTheFocusIsNotTheBackground) {
+    FrontLoop f(eng::sdl::Front::Device);
+    FrontLoop::push(SDL_WINDOWEVENT, SDL_WINDOWEVENT_FOCUS_LOST);
+    f.loop().pumpEvents();
+    EXPECT_FALSE(f.loop().inBackground());
+    FrontLoop::push(SDL_WINDOWEVENT, SDL_WINDOWEVENT_FOCUS_GAINED);
+    f.loop().pumpEvents();
+    EXPECT_FALSE(f.loop().inBackground());
+    // Sent away, the app pauses: SDL's activity reports it so.
+    FrontLoop::push(SDL_WINDOWEVENT, SDL_WINDOWEVENT_MINIMIZED);
+    FrontLoop::push(SDL_APP_WILLENTERBACKGROUND);
+    f.loop().pumpEvents();
+    EXPECT_TRUE(f.loop().inBackground());
+    EXPECT_TRUE(f.loop().surfaceGone());
+    FrontLoop::push(SDL_APP_DIDENTERFOREGROUND);
+    FrontLoop::push(SDL_WINDOWEVENT, SDL_WINDOWEVENT_RESTORED);
+    f.loop().pumpEvents();
+    EXPECT_FALSE(f.loop().inBackground());
+}
+
+TEST(DeviceFront, OnTheDesktopLosingTheFocusIsLeavingTheApp) {
+    FrontLoop f(eng::sdl::Front::Desktop);
+    FrontLoop::push(SDL_WINDOWEVENT, SDL_WINDOWEVENT_FOCUS_LOST);
+    f.loop().pumpEvents();
+    EXPECT_TRUE(f.loop().inBackground());
+    FrontLoop::push(SDL_WINDOWEVENT, SDL_WINDOWEVENT_FOCUS_GAINED);
+    f.loop().pumpEvents();
+    EXPECT_FALSE(f.loop().inBackground());
+}
+
+} // namespace

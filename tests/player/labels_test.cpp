@@ -2,9 +2,9 @@
 // that covered pictures lose theirs.
 #include "backend_fixture.h"
 
+#include <engine/Placeholder.h>
 #include <engine/Sprite.h>
 #include <sdl/Labels.h>
-#include <sdl/Pictures.h>
 
 namespace {
 
@@ -115,8 +115,8 @@ class DrawnLabels : public playertest::BackendTest {
 
 TEST_F(DrawnLabels, CaptionComesFromTheManifestElseTheFileName) {
     auto& cache = eng::TextureCache::get();
-    EXPECT_EQ(eng::sdl::placeholderLabel(*cache.texture("cap.png")), "Hello");
-    EXPECT_EQ(eng::sdl::placeholderLabel(*cache.texture("ok.png")), "ok");
+    EXPECT_EQ(eng::placeholderLabel(*cache.texture("cap.png")), "Hello");
+    EXPECT_EQ(eng::placeholderLabel(*cache.texture("ok.png")), "ok");
     EXPECT_EQ(cache.texture("worn.png")->kind, "worn");
 }
 

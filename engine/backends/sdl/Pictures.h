@@ -1,13 +1,8 @@
-// The pixels behind the engine's pictures.
+// The textures behind the engine's pictures.
 //
 // A real PNG found in the asset path is shown as it is. Any other picture is
-// drawn as a placeholder from its manifest entry, in the manifest's colour
-// and shaped by its kind so that a screen can be told without reading:
-// characters as figures with a head and eyes, buttons bright and glossy,
-// thumbnails as cards with a swatch, worn items as ovals or rings at their
-// place. Placeholders carry no text: their labels are drawn upright over the
-// frame by the scene renderer (see Labels.h), so a mirrored sprite does not
-// mirror its label. Textures are made once per file name and kept.
+// drawn as the core's placeholder (engine/Placeholder.h) from its manifest
+// entry. Textures are made once per file name and kept.
 #pragma once
 
 #include "engine/Texture.h"
@@ -20,34 +15,6 @@
 namespace eng::sdl {
 
 class Fonts;
-
-enum class PlaceholderStyle {
-    Flat,      // backgrounds: flat colour, thin border
-    Figure,    // characters: head with eyes above a body, clear corners
-    Button,    // buttons: bright, thick border, glossy upper half
-    Thumbnail, // item thumbnails: light card with a swatch of the item's colour
-    Worn,      // worn items: ovals or a ring in the item's colour, the rest clear
-    Soft,      // decorations and effects: a pill or oval
-    Disc,      // markers: a disc
-    Panel,     // panels and tools: rounded box
-    Plain,     // anything else: box with a medium border
-};
-
-PlaceholderStyle placeholderStyle(std::string_view kind);
-
-// Whether a placeholder of this kind gets a label: what a player looks at
-// and taps (buttons, thumbnails, tools, text) and worn items.
-bool placeholderLabelled(std::string_view kind);
-// The label's text: the manifest's caption, else the file name without its
-// extension.
-std::string placeholderLabel(const Texture& picture);
-
-// Largest side of a placeholder texture; bigger pictures are drawn from a
-// reduced texture (they are stretched onto their quad anyway).
-inline constexpr int kMaxPlaceholderSide = 2048;
-
-// An RGBA surface for a picture without a file; null for a picture of size 0.
-SurfacePtr makePlaceholder(const Texture& picture);
 
 class PictureCache {
   public:

@@ -4,6 +4,7 @@
 #include "engine/Layer.h"
 #include "engine/Menu.h"
 #include "engine/ParticleSystem.h"
+#include "engine/Placeholder.h"
 #include "engine/Sprite.h"
 #include "sdl/Pictures.h"
 

@@ -6,85 +6,6 @@
 #include <cmath>
 
 namespace eng::sdl {
-namespace {
-
-bool overlap(const SDL_FRect& a, const SDL_FRect& b) {
-    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
-}
-
-// Moves r inside screen where it fits (a label larger than the screen keeps its corner).
-SDL_FRect clampInto(SDL_FRect r, const SDL_FRect& screen) {
-    r.x = std::clamp(r.x, screen.x, std::max(screen.x, screen.x + screen.w - r.w));
-    r.y = std::clamp(r.y, screen.y, std::max(screen.y, screen.y + screen.h - r.h));
-    return r;
-}
-
-// A label's places, best first: where its role puts it, then, for a worn
-// item, above, below, left and right of its picture.
-std::vector<SDL_FRect> candidates(const LabelSpot& s) {
-    const SDL_FRect& b = s.box;
-    const float cx = b.x + b.w / 2.0f - s.width / 2.0f;
-    const float cy = b.y + b.h / 2.0f - s.height / 2.0f;
-    constexpr float kGap = 2.0f;
-    switch (s.role) {
-    case LabelRole::Control:
-    case LabelRole::Title:
-        return {{cx, cy, s.width, s.height}};
-    case LabelRole::Thumbnail:
-        return {{cx, std::max(b.y, b.y + b.h - s.height - kGap), s.width, s.height}};
-    case LabelRole::Worn:
-        break;
-    }
-    return {{cx, cy, s.width, s.height},
-            {cx, b.y - s.height - kGap, s.width, s.height},
-            {cx, b.y + b.h + kGap, s.width, s.height},
-            {b.x - s.width - kGap, cy, s.width, s.height},
-            {b.x + b.w + kGap, cy, s.width, s.height}};
-}
-
-} // namespace
-
-std::vector<std::optional<SDL_FPoint>> placeLabels(const std::vector<LabelSpot>& spots, SDL_FRect screen) {
-    std::vector<std::optional<SDL_FPoint>> at(spots.size());
-    std::vector<SDL_FRect> taken;
-    // Worn labels also keep off the pictures a player taps.
-    std::vector<SDL_FRect> controls;
-    for (const LabelSpot& s : spots) {
-        if (s.role != LabelRole::Worn) {
-            controls.push_back(s.box);
-        }
-    }
-    auto place = [&](bool worn) {
-        // Topmost (drawn last) first.
-        for (std::size_t i = spots.size(); i-- > 0;) {
-            const LabelSpot& s = spots[i];
-            if ((s.role == LabelRole::Worn) != worn || !(s.width > 0.0f && s.height > 0.0f) ||
-                !overlap(s.box, screen)) {
-                continue;
-            }
-            for (const SDL_FRect& c : candidates(s)) {
-                // The label of something tapped stays on its picture: where
-                // that is cut by the screen's edge, the label is left out.
-                const SDL_FRect r = worn ? clampInto(c, screen) : c;
-                if (!worn && !(r.x >= screen.x && r.y >= screen.y && r.x + r.w <= screen.x + screen.w &&
-                               r.y + r.h <= screen.y + screen.h)) {
-                    break;
-                }
-                auto hits = [&r](const SDL_FRect& o) { return overlap(r, o); };
-                if (std::any_of(taken.begin(), taken.end(), hits) ||
-                    (worn && std::any_of(controls.begin(), controls.end(), hits))) {
-                    continue;
-                }
-                taken.push_back(r);
-                at[i] = SDL_FPoint{r.x, r.y};
-                break;
-            }
-        }
-    };
-    place(false);
-    place(true);
-    return at;
-}
 
 void LabelOverlay::begin(int pointSize) {
     points_ = pointSize;
@@ -115,35 +36,21 @@ SDL_Texture* LabelOverlay::texture(const std::string& text, int points, int maxW
         }
         Made made;
         if (SurfacePtr ink = fonts_->renderLabel(text, points, SDL_Color{255, 255, 255, 255}, maxWidth)) {
-            // White text on a dark, see-through rounded plate: readable on any colour.
-            const int pad = std::max(2, points / 4);
-            SurfacePtr plate(SDL_CreateRGBSurfaceWithFormat(0, ink->w + 2 * pad, ink->h + pad, 32,
-                                                            SDL_PIXELFORMAT_ARGB8888));
-            if (plate) {
-                const float r =
-                    std::min(static_cast<float>(plate->h) / 2.0f, static_cast<float>(points) / 2.0f);
-                SDL_LockSurface(plate.get());
-                for (int y = 0; y < plate->h; ++y) {
-                    auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(plate->pixels) +
-                                                          static_cast<std::ptrdiff_t>(y) * plate->pitch);
-                    for (int x = 0; x < plate->w; ++x) {
-                        const float px = static_cast<float>(x) + 0.5f, py = static_cast<float>(y) + 0.5f;
-                        const float qx = std::clamp(px, r, static_cast<float>(plate->w) - r);
-                        const float qy = std::clamp(py, r, static_cast<float>(plate->h) - r);
-                        const float cover = std::clamp(r + 0.5f - std::hypot(px - qx, py - qy), 0.0f, 1.0f);
-                        row[x] = SDL_MapRGBA(plate->format, 25, 20, 35,
-                                             static_cast<Uint8>(std::lround(cover * 185.0f)));
-                    }
-                }
-                SDL_UnlockSurface(plate.get());
+            const Image plate = labels::plate(ink->w, ink->h, points);
+            SurfacePtr onto(
+                SDL_CreateRGBSurfaceWithFormat(0, plate.width, plate.height, 32, SDL_PIXELFORMAT_ARGB8888));
+            if (onto && SDL_ConvertPixels(plate.width, plate.height, SDL_PIXELFORMAT_RGBA32,
+                                          plate.rgba.data(), plate.width * 4, SDL_PIXELFORMAT_ARGB8888,
+                                          onto->pixels, onto->pitch) == 0) {
+                const int pad = labels::padding(points);
                 SDL_SetSurfaceBlendMode(ink.get(), SDL_BLENDMODE_BLEND);
                 SDL_Rect to{pad, pad / 2, ink->w, ink->h};
-                SDL_BlitSurface(ink.get(), nullptr, plate.get(), &to);
-                made.texture.reset(SDL_CreateTextureFromSurface(renderer_, plate.get()));
+                SDL_BlitSurface(ink.get(), nullptr, onto.get(), &to);
+                made.texture.reset(SDL_CreateTextureFromSurface(renderer_, onto.get()));
                 if (made.texture) {
                     SDL_SetTextureBlendMode(made.texture.get(), SDL_BLENDMODE_BLEND);
-                    made.w = plate->w;
-                    made.h = plate->h;
+                    made.w = onto->w;
+                    made.h = onto->h;
                 }
             }
         }
@@ -170,9 +77,10 @@ void LabelOverlay::draw(SDL_FRect screen) {
         const int points = o.role == LabelRole::Title ? points_ * 3 / 2 : points_;
         int w = 0, h = 0;
         textures.push_back(texture(o.text, points, maxWidth, &w, &h));
-        spots.push_back(LabelSpot{o.box, static_cast<float>(w), static_cast<float>(h), o.role});
+        spots.push_back(LabelSpot{Rect{o.box.x, o.box.y, o.box.w, o.box.h}, static_cast<float>(w),
+                                  static_cast<float>(h), o.role});
     }
-    const auto at = placeLabels(spots, screen);
+    const auto at = placeLabels(spots, Rect{screen.x, screen.y, screen.w, screen.h});
     for (std::size_t i = 0; i < at.size(); ++i) {
         if (!at[i] || !textures[i]) {
             continue;

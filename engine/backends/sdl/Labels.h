@@ -4,13 +4,11 @@
 // labelled placeholder it draws (buttons, thumbnails, tools, text, worn
 // items) and reports pictures that cover what was drawn before them
 // (backgrounds and panels); a label whose picture was covered is dropped.
-// When the frame is complete the labels are placed so that none overlaps
-// another: the labels of what a player taps first, topmost first, each at
-// its picture; then each worn item's label once, at the first place near its
-// picture where it collides with no other label nor with a tapped picture.
-// A label that finds no room is left out.
+// When the frame is complete the labels are placed by the core's rules
+// (engine/Labels.h); a label that finds no room is left out.
 #pragma once
 
+#include "engine/Labels.h"
 #include "sdl/Handles.h"
 
 #include <optional>
@@ -21,23 +19,6 @@
 namespace eng::sdl {
 
 class Fonts;
-
-enum class LabelRole {
-    Control,   // a button or tool: the label in the middle of its picture
-    Title,     // a text picture: like Control, in letters half as large again
-    Thumbnail, // an item thumbnail: the label at the foot of its picture
-    Worn,      // a worn item: the label once, near its picture, off other labels
-};
-
-struct LabelSpot {
-    SDL_FRect box;       // the picture, in output pixels
-    float width, height; // the label's size in pixels
-    LabelRole role;
-};
-
-// Where each label's top left corner goes (in the order given, which is the
-// drawing order); nullopt where it has no room or nothing to show.
-std::vector<std::optional<SDL_FPoint>> placeLabels(const std::vector<LabelSpot>& spots, SDL_FRect screen);
 
 class LabelOverlay {
   public:

@@ -1,5 +1,6 @@
 #include "sdl/Text.h"
 
+#include "engine/Labels.h"
 #include "engine/Log.h"
 
 #include <algorithm>
@@ -73,80 +74,6 @@ SurfacePtr Fonts::render(std::string_view text, int points, SDL_Color color, int
     return SurfacePtr(out);
 }
 
-namespace {
-
-bool breaksAfter(char c) {
-    return c == '_' || c == '-' || c == ' ';
-}
-
-int textWidth(TTF_Font* font, const std::string& s) {
-    int w = 0, h = 0;
-    return TTF_SizeUTF8(font, s.c_str(), &w, &h) == 0 ? w : 0;
-}
-
-// Greedy lines: whole pieces (a piece ends after a break character) while
-// they fit; a piece wider than a line on its own is cut by characters.
-std::vector<std::string> wrapLabel(TTF_Font* font, std::string_view text, int maxWidth, bool& cut) {
-    std::vector<std::string> pieces;
-    std::string piece;
-    for (char c : text) {
-        piece += c;
-        if (breaksAfter(c)) {
-            pieces.push_back(std::move(piece));
-            piece.clear();
-        }
-    }
-    if (!piece.empty()) {
-        pieces.push_back(std::move(piece));
-    }
-    // A piece too wide for a line may still break after a dot (the extension).
-    for (std::size_t k = 0; k < pieces.size(); ++k) {
-        const auto dot = pieces[k].find('.');
-        if (dot != std::string::npos && dot + 1 < pieces[k].size() && textWidth(font, pieces[k]) > maxWidth) {
-            std::string rest = pieces[k].substr(dot + 1);
-            pieces[k].resize(dot + 1);
-            pieces.insert(pieces.begin() + static_cast<std::ptrdiff_t>(k) + 1, std::move(rest));
-        }
-    }
-    std::vector<std::string> lines;
-    std::string line;
-    for (const std::string& p : pieces) {
-        if (textWidth(font, line + p) <= maxWidth) {
-            line += p;
-            continue;
-        }
-        if (!line.empty()) {
-            lines.push_back(std::move(line));
-            line.clear();
-        }
-        if (textWidth(font, p) <= maxWidth) {
-            line = p;
-            continue;
-        }
-        cut = true;
-        for (std::size_t i = 0; i < p.size();) {
-            // UTF-8: never cut inside a character.
-            std::size_t n = 1;
-            while (i + n < p.size() && (static_cast<unsigned char>(p[i + n]) & 0xC0) == 0x80) {
-                ++n;
-            }
-            const std::string ch = p.substr(i, n);
-            if (!line.empty() && textWidth(font, line + ch) > maxWidth) {
-                lines.push_back(std::move(line));
-                line.clear();
-            }
-            line += ch;
-            i += n;
-        }
-    }
-    if (!line.empty()) {
-        lines.push_back(std::move(line));
-    }
-    return lines;
-}
-
-} // namespace
-
 SurfacePtr Fonts::renderLabel(std::string_view text, int points, SDL_Color color, int maxWidth, bool* cut) {
     TTF_Font* font = at(points);
     if (!font || text.empty() || maxWidth <= 0) {
@@ -155,11 +82,13 @@ SurfacePtr Fonts::renderLabel(std::string_view text, int points, SDL_Color color
     std::vector<SurfacePtr> rendered;
     int width = 0, height = 0;
     const int skip = TTF_FontLineSkip(font);
-    bool wasCut = false;
-    const std::vector<std::string> lines = wrapLabel(font, text, maxWidth, wasCut);
-    if (cut) {
-        *cut = wasCut;
-    }
+    const std::vector<std::string> lines = labels::wrap(
+        text, maxWidth,
+        [font](const std::string& s) {
+            int w = 0, h = 0;
+            return TTF_SizeUTF8(font, s.c_str(), &w, &h) == 0 ? w : 0;
+        },
+        cut);
     for (const std::string& line : lines) {
         SurfacePtr s(TTF_RenderUTF8_Blended(font, line.c_str(), color));
         if (!s) {

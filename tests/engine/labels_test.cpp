@@ -1,0 +1,155 @@
+// Labels of placeholder pictures, as the core lays them out for every
+// renderer: where they go, how their text breaks into lines, their plate.
+#include <engine/Labels.h>
+#include <engine/Placeholder.h>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+using eng::LabelRole;
+using eng::LabelSpot;
+using eng::Rect;
+using eng::Vec2;
+
+const Rect kScreen{0, 0, 576, 768};
+
+struct PlacementCase {
+    const char* name;
+    std::vector<LabelSpot> spots;
+    // Expected top left corners; {-1, -1} for a label left out.
+    std::vector<Vec2> expected;
+};
+
+void PrintTo(const PlacementCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class Placement : public ::testing::TestWithParam<PlacementCase> {};
+
+TEST_P(Placement, LabelsNeverOverlapAndStayWithTheirPictures) {
+    const auto& c = GetParam();
+    const auto at = eng::placeLabels(c.spots, kScreen);
+    ASSERT_EQ(at.size(), c.expected.size());
+    for (std::size_t i = 0; i < at.size(); ++i) {
+        if (c.expected[i].x < 0) {
+            EXPECT_FALSE(at[i].has_value()) << "label " << i;
+            continue;
+        }
+        ASSERT_TRUE(at[i].has_value()) << "label " << i;
+        EXPECT_FLOAT_EQ(at[i]->x, c.expected[i].x) << "label " << i;
+        EXPECT_FLOAT_EQ(at[i]->y, c.expected[i].y) << "label " << i;
+    }
+    // Whatever the case, no two placed labels overlap.
+    for (std::size_t i = 0; i < at.size(); ++i) {
+        for (std::size_t j = i + 1; j < at.size(); ++j) {
+            if (at[i] && at[j]) {
+                const Rect a{at[i]->x, at[i]->y, c.spots[i].width, c.spots[i].height};
+                const Rect b{at[j]->x, at[j]->y, c.spots[j].width, c.spots[j].height};
+                EXPECT_FALSE(a.minX() < b.maxX() && b.minX() < a.maxX() && a.minY() < b.maxY() &&
+                             b.minY() < a.maxY())
+                    << "labels " << i << " and " << j << " overlap";
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Labels, Placement,
+    ::testing::Values(PlacementCase{"a_control_label_sits_in_the_middle_of_its_picture",
+                                    {{{100, 100, 100, 60}, 40, 20, LabelRole::Control}},
+                                    {{130, 120}}},
+                      PlacementCase{"a_thumbnail_label_sits_at_its_foot",
+                                    {{{100, 100, 100, 80}, 40, 20, LabelRole::Thumbnail}},
+                                    {{130, 158}}},
+                      PlacementCase{
+                          "of_two_controls_whose_labels_collide_the_one_drawn_on_top_keeps_its_label",
+                          {{{100, 100, 100, 60}, 40, 20, LabelRole::Control},
+                           {{110, 105, 100, 60}, 40, 20, LabelRole::Control}},
+                          {{-1, -1}, {140, 125}}},
+                      PlacementCase{"worn_items_at_one_place_each_show_their_label_once_off_the_other",
+                                    {{{200, 300, 100, 40}, 60, 20, LabelRole::Worn},
+                                     {{200, 300, 100, 40}, 60, 20, LabelRole::Worn},
+                                     {{200, 300, 100, 40}, 60, 20, LabelRole::Worn}},
+                                    // topmost in the middle, then above, then below
+                                    {{220, 342}, {220, 278}, {220, 310}}},
+                      PlacementCase{"a_worn_label_keeps_off_a_tapped_picture",
+                                    {{{200, 300, 200, 100}, 60, 20, LabelRole::Control},
+                                     {{202, 320, 100, 40}, 60, 20, LabelRole::Worn}},
+                                    // in the middle, above, below it would cover the button: left of it
+                                    {{270, 340}, {140, 330}}},
+                      PlacementCase{"a_control_cut_by_the_screen_edge_has_no_label",
+                                    {{{550, 100, 100, 60}, 80, 20, LabelRole::Control}},
+                                    {{-1, -1}}},
+                      PlacementCase{"a_worn_label_near_the_edge_is_moved_onto_the_screen",
+                                    {{{-20, 0, 60, 30}, 60, 20, LabelRole::Worn}},
+                                    {{0, 5}}},
+                      PlacementCase{"a_picture_wholly_off_screen_has_no_label",
+                                    {{{600, 100, 100, 60}, 40, 20, LabelRole::Worn}},
+                                    {{-1, -1}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Letters 10 pixels wide, whatever they are; a UTF-8 character counts once.
+int tenEach(const std::string& s) {
+    int n = 0;
+    for (unsigned char c : s) {
+        n += (c & 0xC0) != 0x80 ? 10 : 0;
+    }
+    return n;
+}
+
+TEST(LabelWrap, BreaksAfterSeparatorsAndCutsOnlyWordsTooWideForALine) {
+    struct Case {
+        const char* text;
+        int maxWidth;
+        std::vector<std::string> lines;
+        bool cut;
+    };
+    const Case cases[] = {
+        {"Lens 1", 100, {"Lens 1"}, false},
+        {"Watch a video", 80, {"Watch a ", "video"}, false},
+        {"DressupNecklace 3_Use.png", 160, {"DressupNecklace ", "3_Use.png"}, false},
+        // A dot splits a name too wide for a line before its extension.
+        {"background.png", 110, {"background.", "png"}, false},
+        // A word wider than a line is cut by characters, never inside one.
+        {"Ohrringeee", 40, {"Ohrr", "inge", "ee"}, true},
+        {"\xc3\xa4\xc3\xa4\xc3\xa4\xc3\xa4\xc3\xa4",
+         30,
+         {"\xc3\xa4\xc3\xa4\xc3\xa4", "\xc3\xa4\xc3\xa4"},
+         true},
+    };
+    for (const Case& c : cases) {
+        bool cut = !c.cut;
+        EXPECT_EQ(eng::labels::wrap(c.text, c.maxWidth, tenEach, &cut), c.lines) << c.text;
+        EXPECT_EQ(cut, c.cut) << c.text;
+    }
+}
+
+TEST(LabelPlate, IsTheLettersSizeWithPaddingRoundedAndSeeThrough) {
+    const int points = 12; // padding 3
+    const eng::Image plate = eng::labels::plate(40, 14, points);
+    EXPECT_EQ(eng::labels::padding(points), 3);
+    EXPECT_EQ(plate.width, 46);
+    EXPECT_EQ(plate.height, 17);
+    // Dark and see-through in the middle, clear in the rounded corners.
+    const std::uint8_t* mid = plate.at(23, 8);
+    EXPECT_LT(mid[0] + mid[1] + mid[2], 100);
+    EXPECT_GT(mid[3], 150);
+    EXPECT_LT(mid[3], 255);
+    EXPECT_EQ(plate.at(0, 0)[3], 0);
+    EXPECT_EQ(eng::labels::padding(4), 2);
+}
+
+TEST(LabelText, IsTheCaptionElseTheFileName) {
+    eng::Texture captioned{"cap.png", {160, 80}, {}, {}, "tool", true, "Hello"};
+    eng::Texture plain{"ok.png", {120, 60}, {}, {}, "button", true, ""};
+    eng::Texture dotted{".hidden", {1, 1}, {}, {}, "", true, ""};
+    EXPECT_EQ(eng::placeholderLabel(captioned), "Hello");
+    EXPECT_EQ(eng::placeholderLabel(plain), "ok");
+    EXPECT_EQ(eng::placeholderLabel(dotted), ".hidden");
+    EXPECT_TRUE(eng::placeholderLabelled("worn"));
+    EXPECT_FALSE(eng::placeholderLabelled("character"));
+}
+
+} // namespace

@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 #include <engine/Director.h>
 #include <engine/Layer.h>
+#include <engine/Painter.h>
 #include <engine/Sprite.h>
 #include <engine/Texture.h>
 #include <filesystem>
@@ -67,16 +68,16 @@ void drawFrame(benchmark::State& state) {
         auto* sp = layer->addChild(eng::Sprite::create("bubble.png"), 200 + i);
         sp->setPosition(1500.0f, -2000.0f);
     }
-    auto& renderer = platform.sceneRenderer();
-    renderer.drawScene(*s); // textures made once, outside the measurement
+    eng::Painter painter(platform.sceneRenderer());
+    painter.paint(s); // textures made once, outside the measurement
     SDL_RenderFlush(platform.renderer());
     for (auto _ : state) {
-        renderer.drawScene(*s);
+        painter.paint(s);
         // SDL batches drawing; flushing makes the frame's pixels really drawn.
         SDL_RenderFlush(platform.renderer());
     }
-    state.counters["culled"] = renderer.lastStats().culled;
-    state.counters["drawn"] = renderer.lastStats().drawn;
+    state.counters["culled"] = painter.lastStats().culled;
+    state.counters["drawn"] = painter.lastStats().drawn;
     eng::director().reset();
 }
 
@@ -90,9 +91,9 @@ void cullParked(benchmark::State& state) {
     for (int i = 0; i < state.range(0); ++i) {
         layer->addChild(eng::Sprite::create("bubble.png"), i)->setPosition(1500.0f, -2000.0f);
     }
-    auto& renderer = platform.sceneRenderer();
+    eng::Painter painter(platform.sceneRenderer());
     for (auto _ : state) {
-        renderer.drawScene(*s);
+        painter.paint(s);
         SDL_RenderFlush(platform.renderer());
     }
     eng::director().reset();

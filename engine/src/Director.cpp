@@ -1,5 +1,6 @@
 #include "engine/Director.h"
 
+#include "engine/Painter.h"
 #include "engine/Renderer.h"
 #include "engine/Trace.h"
 
@@ -8,10 +9,25 @@
 namespace eng {
 namespace {
 
-// What draws when no renderer is installed (the headless runner, tests).
+// What draws when no renderer is installed (the headless runner, tests):
+// it wants no frames, so no draw list is ever built.
 class NoDrawing final : public Renderer {
   public:
-    void drawScene(const Scene&) override {}
+    bool wantsFrames() const override { return false; }
+    Size outputSize() const override { return {}; }
+    std::optional<TextureInfo> createTexture(const Image&, std::string& error) override {
+        error = "nothing is drawn";
+        return std::nullopt;
+    }
+    std::optional<TextureInfo> createTexture(std::span<const std::uint8_t>, std::string& error) override {
+        error = "nothing is drawn";
+        return std::nullopt;
+    }
+    bool updateTexture(TextureId, const Image&) override { return false; }
+    void destroyTexture(TextureId) override {}
+    Size labelSize(const LabelText&) override { return {}; }
+    void draw(const DrawList&) override {}
+    void present() override {}
 };
 
 Renderer* noDrawing() {
@@ -21,7 +37,7 @@ Renderer* noDrawing() {
 
 } // namespace
 
-Director::Director() : renderer_(noDrawing()) {}
+Director::Director() : renderer_(noDrawing()), painter_(std::make_unique<Painter>(*renderer_)) {}
 
 Director& Director::get() {
     static Director d;
@@ -172,7 +188,7 @@ bool Director::stepFrame(double dt) {
     }
 
     if (running_) {
-        renderer_->drawScene(*running_);
+        painter_->paint(running_.get());
     }
 
     inFrame_ = false;
@@ -209,11 +225,18 @@ void Director::reset() {
     animating_ = true;
     frames_ = 0;
     time_ = 0.0;
-    renderer_ = noDrawing();
+    setRenderer(nullptr);
 }
 
 void Director::setRenderer(Renderer* r) {
+    // The old renderer's textures go with its painter, while it still lives.
+    painter_.reset();
     renderer_ = r ? r : noDrawing();
+    painter_ = std::make_unique<Painter>(*renderer_);
+}
+
+void Director::drawFrame() {
+    painter_->paint(running_.get());
 }
 
 int FrameClock::advance(double realSeconds, int maxSteps) {

@@ -6,6 +6,7 @@
 #include <array>
 #include <charconv>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 namespace eng {
@@ -83,6 +84,20 @@ std::optional<Size> pngSize(const std::filesystem::path& path) {
         return std::nullopt;
     }
     return Size{static_cast<float>(w), static_cast<float>(hh)};
+}
+
+std::optional<std::vector<std::uint8_t>> readPicture(const std::filesystem::path& path, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = "cannot be opened";
+        return std::nullopt;
+    }
+    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) {
+        error = "cannot be read";
+        return std::nullopt;
+    }
+    return bytes;
 }
 
 } // namespace assets

@@ -1,10 +1,12 @@
 // A fresh engine, an offscreen 768 x 1024 window (one pixel per design
-// unit) and a folder of test pictures described by a manifest.
+// unit) with a painter of its own drawing into it, and a folder of test
+// pictures described by a manifest.
 #pragma once
 
 #include <SDL_image.h>
 #include <engine/Director.h>
 #include <engine/Layer.h>
+#include <engine/Painter.h>
 #include <engine/Runtime.h>
 #include <engine/Texture.h>
 #include <filesystem>
@@ -66,6 +68,7 @@ class BackendTest : public ::testing::Test {
     }
     void TearDown() override {
         runtime_.reset();
+        painter_.reset();
         platform_.reset();
     }
 
@@ -82,6 +85,7 @@ class BackendTest : public ::testing::Test {
 
     // (Re)opens the window, with labels in the given font (none when empty).
     void open(const std::filesystem::path& font) {
+        painter_.reset();
         platform_.reset();
         eng::sdl::WindowOptions o;
         o.width = 768;
@@ -89,11 +93,17 @@ class BackendTest : public ::testing::Test {
         o.offscreen = true;
         o.font = font;
         platform_ = std::make_unique<eng::sdl::Platform>(o);
+        painter_.emplace(platform_->sceneRenderer());
     }
 
     // Draws the scene and keeps its pixels.
     void draw() {
-        platform_->sceneRenderer().drawScene(*scene_);
+        painter_->paint(scene_);
+        readPixels();
+    }
+
+    // Keeps the pixels drawn so far.
+    void readPixels() {
         const SDL_Point out = platform_->outputSize();
         width_ = out.x;
         height_ = out.y;
@@ -120,6 +130,7 @@ class BackendTest : public ::testing::Test {
     }
 
     std::unique_ptr<eng::sdl::Platform> platform_;
+    std::optional<eng::Painter> painter_;
     std::optional<eng::Runtime> runtime_;
     eng::Scene* scene_ = nullptr;
     std::vector<Uint32> pixels_;

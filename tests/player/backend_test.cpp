@@ -5,6 +5,7 @@
 #include <engine/Sprite.h>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -191,13 +192,86 @@ TEST_F(BackendTest, NodesOffScreenCostNoTextureWorkAndPicturesAreMadeOnce) {
     // Touching the edge only is still off screen.
     scene_->addChild(eng::Sprite::create("blue.png"))->setPosition(768 + 50, 512);
     draw();
-    const auto& stats = platform_->sceneRenderer().lastStats();
+    const auto& stats = painter_->lastStats();
     EXPECT_EQ(stats.culled, 10001);
     EXPECT_EQ(stats.drawn, 2);
     // One texture per file name, made once.
-    EXPECT_EQ(platform_->pictures().created(), 1);
+    EXPECT_EQ(painter_->texturesMade(), 1);
     draw();
-    EXPECT_EQ(platform_->pictures().created(), 1);
+    EXPECT_EQ(painter_->texturesMade(), 1);
+}
+
+// The renderer as a driver: textures and a list made by hand, no scene.
+TEST_F(BackendTest, TheRendererDrawsAListMadeByHand) {
+    eng::sdl::SdlRenderer& r = platform_->sceneRenderer();
+    // Red on the left, blue on the right; wide enough that a sampler's
+    // rounding at the middle does not matter.
+    const auto halves = [](bool swapped) {
+        eng::Image image(64, 1);
+        for (int x = 0; x < 64; ++x) {
+            image.at(x, 0)[(x < 32) != swapped ? 0 : 2] = 255;
+            image.at(x, 0)[3] = 255;
+        }
+        return image;
+    };
+    std::string error;
+    const auto t = r.createTexture(halves(false), error);
+    ASSERT_TRUE(t.has_value()) << error;
+    EXPECT_TRUE(t->opaque);
+    EXPECT_EQ(t->width, 64);
+
+    // Output pixels, top left origin; corners from the picture's bottom left.
+    const auto rect = [](float x0, float y0, float x1, float y1) {
+        return eng::Quad{{Vec2{x0, y1}, Vec2{x1, y1}, Vec2{x1, y0}, Vec2{x0, y0}}, {255, 255, 255, 255}};
+    };
+    eng::DrawList list;
+    list.output = {768, 1024};
+    list.quads = {rect(100, 100, 300, 200), rect(600, 300, 400, 400), rect(100, 500, 300, 600),
+                  rect(400, 500, 600, 600)};
+    list.quads[3].color = {0, 255, 0, 255};
+    list.batches = {{t->id, eng::Blend::None, true, 0, 1},
+                    {t->id, eng::Blend::None, true, 1, 1}, // mirrored by its corners
+                    {t->id, eng::Blend::Alpha, false, 2, 1},
+                    {eng::kNoTexture, eng::Blend::Alpha, true, 3, 1}};
+    const auto px = [this](int x, int y) {
+        return at({static_cast<float>(x), static_cast<float>(height_ - 1 - y)});
+    };
+    r.draw(list);
+    readPixels();
+    EXPECT_TRUE(near(px(150, 150), 255, 0, 0));
+    EXPECT_TRUE(near(px(250, 150), 0, 0, 255));
+    EXPECT_TRUE(near(px(450, 350), 0, 0, 255));
+    EXPECT_TRUE(near(px(550, 350), 255, 0, 0));
+    EXPECT_TRUE(near(px(150, 550), 255, 0, 0));
+    EXPECT_TRUE(near(px(250, 550), 0, 0, 255));
+    EXPECT_TRUE(near(px(500, 550), 0, 255, 0, 10));
+    EXPECT_TRUE(near(px(50, 50), 0, 0, 0, 10));
+
+    // New pixels of the same size; a texture destroyed draws nothing.
+    EXPECT_TRUE(r.updateTexture(t->id, halves(true)));
+    EXPECT_FALSE(r.updateTexture(t->id, eng::Image(3, 1)));
+    r.draw(list);
+    readPixels();
+    EXPECT_TRUE(near(px(150, 150), 0, 0, 255));
+    r.destroyTexture(t->id);
+    r.draw(list);
+    readPixels();
+    EXPECT_TRUE(near(px(150, 150), 0, 0, 0, 10));
+    EXPECT_EQ(r.texturesHeld(), 0u);
+}
+
+TEST_F(BackendTest, TexturesFromPngBytesAndTheirErrors) {
+    eng::sdl::SdlRenderer& r = platform_->sceneRenderer();
+    std::string error;
+    const auto bytes = eng::assets::readPicture(playertest::testAssets() / "magenta.png", error);
+    ASSERT_TRUE(bytes.has_value()) << error;
+    const auto t = r.createTexture(*bytes, error);
+    ASSERT_TRUE(t.has_value()) << error;
+    EXPECT_EQ(t->width, 8);
+    EXPECT_TRUE(t->opaque);
+    const std::vector<std::uint8_t> junk{'n', 'o', 't', ' ', 'a', ' ', 'p', 'n', 'g'};
+    EXPECT_FALSE(r.createTexture(junk, error).has_value());
+    EXPECT_FALSE(error.empty());
 }
 
 TEST_F(BackendTest, ParticlesDrawInTheSystemsSpace) {

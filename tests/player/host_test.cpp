@@ -7,9 +7,9 @@
 #include <engine/Application.h>
 #include <engine/Host.h>
 #include <engine/Runtime.h>
+#include <engine/Sprite.h>
 #include <headless/InProcessHost.h>
 #include <optional>
-#include <engine/Sprite.h>
 #include <sdl/DesktopHost.h>
 #include <sdl/Loop.h>
 #include <set>
@@ -370,13 +370,13 @@ TEST_F(LoopTest, APhoneAppSentToTheBackgroundAndBackRunsTheHooksOnce) {
 TEST_F(LoopTest, ARendererThatLostItsTexturesMakesThePicturesAgain) {
     scene_->addChild(eng::Sprite::create("red.png"))->setPosition(384, 512);
     draw();
-    ASSERT_EQ(platform_->pictures().created(), 1);
+    ASSERT_EQ(painter_->texturesMade(), 1);
     frame();
     pushType(SDL_RENDER_DEVICE_RESET);
     loop_->pumpEvents();
-    EXPECT_EQ(platform_->pictures().size(), 0u);
+    EXPECT_EQ(platform_->sceneRenderer().texturesHeld(), 0u);
     draw();
-    EXPECT_EQ(platform_->pictures().created(), 2);
+    EXPECT_EQ(painter_->texturesMade(), 2);
     EXPECT_TRUE(near(at({384, 512}), 255, 0, 0));
 }
 

@@ -184,9 +184,9 @@ void Loop::handle(const SDL_Event& e, bool scripted) {
         enterForeground();
         return;
     case SDL_RENDER_DEVICE_RESET:
-        // Every texture is gone with the old context: pictures are made
-        // again as they are next drawn.
-        platform_.pictures().clear();
+        // Every texture is gone with the old context: pictures and labels
+        // are made again as they are next drawn.
+        platform_.sceneRenderer().dropTextures();
         return;
     case SDL_RENDER_TARGETS_RESET:
         return; // nothing is drawn into target textures; the next frame draws all
@@ -277,22 +277,17 @@ void Loop::waitForTick() {
 }
 
 void Loop::redraw(bool present) {
-    if (const Scene* scene = director().runningScene()) {
-        platform_.sceneRenderer().drawScene(*scene);
-    } else {
-        SDL_SetRenderDrawColor(platform_.renderer(), 0, 0, 0, 255);
-        SDL_RenderClear(platform_.renderer());
-    }
+    director().drawFrame();
     host_.draw(platform_.renderer(), &platform_.fonts());
     if (present) {
-        SDL_RenderPresent(platform_.renderer());
+        platform_.sceneRenderer().present();
     }
 }
 
 bool Loop::screenshot(const std::filesystem::path& file) {
     redraw(false);
     const bool ok = platform_.screenshot(file);
-    SDL_RenderPresent(platform_.renderer());
+    platform_.sceneRenderer().present();
     return ok;
 }
 
@@ -303,7 +298,7 @@ void Loop::finishFrame(bool sceneDrawn) {
         return;
     }
     host_.draw(platform_.renderer(), &platform_.fonts());
-    SDL_RenderPresent(platform_.renderer());
+    platform_.sceneRenderer().present();
 }
 
 bool Loop::scriptFrame(bool paced) {

@@ -8,7 +8,7 @@
 // SDL_APP_DIDENTERFOREGROUND), with no drawing until it is back: its surface
 // is gone meanwhile. On a phone, losing the focus to a dialog is not leaving. When the renderer loses
 // its textures (SDL_RENDER_DEVICE_RESET, e.g. a phone's GL context recreated
-// with its surface) the pictures are made again. The engine always sees
+// with its surface) the pictures and labels are made again. The engine always sees
 // frames of exactly one interval; real time is handed out in such steps by a
 // FrameClock.
 #pragma once
@@ -40,8 +40,8 @@ class LoopObserver {
 
 class Loop {
   public:
-    // The platform's scene renderer draws the engine's frames when the
-    // runtime has it as its renderer (eng::RuntimeDef::renderer). The
+    // The platform's renderer draws the engine's frames when the runtime
+    // has it as its renderer (eng::RuntimeDef::renderer). The
     // overlay (the desktop host) is drawn over the game and takes input first.
     Loop(Platform& platform, ScreenOverlay& overlay);
     ~Loop();

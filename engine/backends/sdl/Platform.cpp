@@ -85,14 +85,12 @@ Platform::Platform(const WindowOptions& options) {
         throw PlatformError(std::string("cannot draw into the window: ") + SDL_GetError());
     }
     fonts_ = std::make_unique<Fonts>(options.font);
-    pictures_ = std::make_unique<PictureCache>(renderer_.get(), fonts_.get());
-    scene_ = std::make_unique<SceneRenderer>(renderer_.get(), *pictures_);
+    scene_ = std::make_unique<SdlRenderer>(renderer_.get(), fonts_.get());
 }
 
 Platform::~Platform() {
     // Textures go before their renderer, the renderer before its window.
     scene_.reset();
-    pictures_.reset();
     fonts_.reset();
     renderer_.reset();
     window_.reset();

@@ -9,8 +9,7 @@
 #pragma once
 
 #include "sdl/Handles.h"
-#include "sdl/Pictures.h"
-#include "sdl/SceneRenderer.h"
+#include "sdl/SdlRenderer.h"
 #include "sdl/Text.h"
 
 #include <filesystem>
@@ -78,8 +77,8 @@ class Platform {
     SDL_Window* window() const { return window_.get(); }
     SDL_Renderer* renderer() const { return renderer_.get(); }
     Fonts& fonts() { return *fonts_; }
-    PictureCache& pictures() { return *pictures_; }
-    SceneRenderer& sceneRenderer() { return *scene_; }
+    // The engine's renderer on this window (eng::RuntimeDef::renderer).
+    SdlRenderer& sceneRenderer() { return *scene_; }
 
     // In window coordinates (mouse events) and in output pixels (drawing).
     SDL_Point windowSize() const;
@@ -96,8 +95,7 @@ class Platform {
     WindowPtr window_;
     RendererPtr renderer_;
     std::unique_ptr<Fonts> fonts_;
-    std::unique_ptr<PictureCache> pictures_;
-    std::unique_ptr<SceneRenderer> scene_;
+    std::unique_ptr<SdlRenderer> scene_;
 };
 
 } // namespace eng::sdl

@@ -17,6 +17,7 @@
 
 namespace eng {
 
+class Painter;
 class Renderer;
 
 enum class ResolutionPolicy { ExactFit };
@@ -83,6 +84,12 @@ class Director {
     Scheduler& scheduler() { return scheduler_; }
     // The runtime's renderer (RuntimeDef::renderer); never null.
     Renderer* renderer() const { return renderer_; }
+    // What turns the running scene into the renderer's draw lists, with the
+    // textures it made (engine/Painter.h); never null.
+    Painter& painter() const { return *painter_; }
+    // Draws the running scene (an empty frame without one) through the
+    // renderer now, outside a frame: a frame shown again, a screenshot.
+    void drawFrame();
 
     // Ends the running scene and returns the director to its initial state
     // (tests, shutdown).
@@ -118,6 +125,7 @@ class Director {
     EventDispatcher events_;
     Scheduler scheduler_;
     Renderer* renderer_;
+    std::unique_ptr<Painter> painter_;
 };
 
 inline Director& director() {

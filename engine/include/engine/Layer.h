@@ -22,6 +22,7 @@ class LayerColor : public Layer {
     static std::unique_ptr<LayerColor> create(Color4B color, float width, float height);
     static std::unique_ptr<LayerColor> create(Color4B color);
     const char* typeName() const override { return "LayerColor"; }
+    void draw(Painter& painter, const Transform& world) const override;
     Color4B fillColor() const { return fill_; }
     void setFillColor(Color4B c) { fill_ = c; }
 

@@ -27,6 +27,7 @@ class MenuItem : public Node {
 
     const char* typeName() const override { return "MenuItem"; }
     std::string pictureName() const override { return normalFile_; }
+    void draw(Painter& painter, const Transform& world) const override;
 
     void setCallback(MenuCallback cb) { callback_ = std::move(cb); }
     bool isEnabled() const { return enabled_; }

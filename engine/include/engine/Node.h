@@ -26,6 +26,8 @@ inline constexpr int kNoTag = -1;
 // Scheduled callbacks receive the frame's elapsed time.
 using ScheduleFn = std::function<void(float)>;
 
+class Painter;
+
 class Node {
   public:
     Node();
@@ -41,6 +43,10 @@ class Node {
     // Picture file shown by this node (sprite texture, item normal image,
     // particle file); empty when it has none.
     virtual std::string pictureName() const { return {}; }
+    // Adds what this node shows itself (not its children) to the frame the
+    // painter builds; world is the node-to-world transform. A plain node
+    // shows nothing.
+    virtual void draw(Painter& /*painter*/, const Transform& /*world*/) const {}
 
     // --- hierarchy -------------------------------------------------------
     // Adds child at z-order z and returns it. Siblings are kept in drawing

@@ -76,6 +76,7 @@ class ParticleSystem : public Node {
 
     const char* typeName() const override { return "ParticleSystem"; }
     std::string pictureName() const override { return file_; }
+    void draw(Painter& painter, const Transform& world) const override;
 
     const ParticleConfig& config() const { return config_; }
     // The living particles; the storage is reserved once for maxParticles.

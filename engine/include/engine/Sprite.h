@@ -20,6 +20,7 @@ class Sprite : public Node {
 
     const char* typeName() const override { return "Sprite"; }
     std::string pictureName() const override;
+    void draw(Painter& painter, const Transform& world) const override;
 
     // Texture swap: replaces only the texture. Size and texture rectangle stay
     // those of the picture the sprite was created with.

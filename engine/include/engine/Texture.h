@@ -8,6 +8,7 @@
 
 #include "engine/Geometry.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -42,6 +43,9 @@ const std::vector<std::filesystem::path>& searchPaths();
 std::optional<std::filesystem::path> fullPath(std::string_view file);
 // Width and height from a PNG file's header; nullopt when it is not a PNG.
 std::optional<Size> pngSize(const std::filesystem::path& path);
+// A picture file's bytes, for a renderer to decode; nullopt with the reason
+// when it cannot be read.
+std::optional<std::vector<std::uint8_t>> readPicture(const std::filesystem::path& path, std::string& error);
 
 } // namespace assets
 

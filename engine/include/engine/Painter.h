@@ -1,0 +1,116 @@
+// Turns a scene into a renderer's draw list, one frame at a time.
+//
+// The walk: every visible node in drawing order (children below z 0, the
+// node, the rest), each through its full node-to-world transform, so a
+// rotated child of a stretched parent comes out sheared, as it should.
+// Design space maps onto the whole output with exact fit. A node whose world
+// box lies wholly outside the design area is skipped before any texture is
+// looked at, so parked elements cost one box test each. Each kind of node
+// adds itself through Node::draw: pictures and colour fills as quads,
+// particle systems as a batch of quads. Placeholder pictures offer their
+// labels, which are placed over the finished frame (engine/Labels.h).
+//
+// Textures are made through the renderer when a picture is first drawn, one
+// per file name, and kept; a real file is read here (within the limits of
+// engine/Texture.h) and decoded by the renderer, any other picture is painted
+// as a placeholder (engine/Placeholder.h). The director has one painter for
+// the runtime's renderer; a program may make more (a test drawing into its
+// own window).
+#pragma once
+
+#include "engine/DrawList.h"
+#include "engine/Geometry.h"
+#include "engine/Labels.h"
+#include "engine/Renderer.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace eng {
+
+class Node;
+class ParticleSystem;
+class Scene;
+struct Texture;
+
+class Painter {
+  public:
+    explicit Painter(Renderer& renderer);
+    // The textures it made go with it.
+    ~Painter();
+    Painter(const Painter&) = delete;
+    Painter& operator=(const Painter&) = delete;
+
+    // Builds the frame of scene (an empty frame for null) and hands it to
+    // the renderer; nothing while the renderer wants no frames.
+    void paint(const Scene* scene);
+    // The list handed over last.
+    const DrawList& lastFrame() const { return frame_; }
+
+    struct Stats {
+        int visited = 0; // nodes looked at
+        int drawn = 0;   // batches of quads added
+        int culled = 0;  // pictures and fills skipped as wholly off screen
+    };
+    const Stats& lastStats() const { return stats_; }
+    // Textures made for pictures and particles so far.
+    int texturesMade() const { return made_; }
+    // Textures held now.
+    std::size_t texturesHeld() const;
+    // Destroys every texture it holds: each is made again when next drawn.
+    void dropTextures();
+
+    // --- what nodes add (Node::draw) --------------------------------------------
+    // The node's content rectangle showing picture (null: nothing).
+    void drawPicture(const Texture* picture, const Node& node, const Transform& world);
+    // The node's content rectangle filled with colour, times the node's opacity.
+    void drawFill(Color4B colour, const Node& node, const Transform& world);
+    void drawParticles(const ParticleSystem& system, const Transform& world);
+
+  private:
+    struct Made {
+        TextureId id = kNoTexture; // none: nothing to draw
+        bool opaque = false;
+    };
+    struct Offer {
+        Rect box;
+        std::string text;
+        LabelRole role;
+        std::uint8_t alpha;
+    };
+
+    void visit(const Node& node, const Transform& parentWorld);
+    Vec2 toPixels(Vec2 design) const;
+    // The node's box is on screen; counts a culled one.
+    bool onScreen(const Transform& world, Size size);
+    void addQuad(const Made& texture, const Transform& world, Size size, Color4B colour);
+    Made picture(const Texture& picture);
+    Made particleTexture(const std::string& file);
+    Made keep(const std::string& what, const std::optional<TextureInfo>& made, const std::string& error);
+    // Offers the label of a placeholder just drawn; a background or panel
+    // covers the labels under it.
+    void noteLabel(const Texture& picture, const Transform& world, Size size, std::uint8_t alpha);
+    void placeLabels();
+    void forgetTextures();
+
+    Renderer& renderer_;
+    DrawList frame_;
+    Stats stats_;
+    int made_ = 0;
+    std::uint64_t losses_ = 0;
+    Rect screen_;
+    float pxPerX_ = 1.0f;
+    float pxPerY_ = 1.0f;
+    float outHeight_ = 0.0f;
+    int labelPoints_ = 12;
+    std::vector<Offer> offers_;
+    std::unordered_map<std::string, Made> pictures_;
+    std::unordered_map<std::string, Made> particles_;
+    Made dot_;
+    bool dotMade_ = false;
+};
+
+} // namespace eng

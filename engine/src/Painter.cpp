@@ -257,12 +257,16 @@ Painter::Made Painter::picture(const Texture& picture) {
     std::optional<TextureInfo> made;
     std::string error;
     if (picture.path) {
+        // Checked when its size was read; read again whole now, and checked
+        // again, since the file may have changed meanwhile.
         if (const auto bytes = assets::readPicture(*picture.path, error)) {
             made = renderer_.createTexture(*bytes, error);
-        }
-        if (!made) {
-            log::warn("picture %s cannot be decoded (%s): drawn as a placeholder", picture.path->c_str(),
-                      error.c_str());
+            if (!made) {
+                log::warn("picture %s cannot be decoded (%s): drawn as a placeholder", picture.path->c_str(),
+                          error.c_str());
+            }
+        } else {
+            log::warn("picture %s %s: drawn as a placeholder", picture.path->c_str(), error.c_str());
         }
     }
     Made m;
@@ -287,7 +291,12 @@ Painter::Made Painter::particleTexture(const std::string& file) {
                     if (const auto made = renderer_.createTexture(*bytes, error)) {
                         ++made_;
                         m = Made{made->id, made->opaque};
+                    } else {
+                        log::warn("particle picture %s cannot be decoded (%s): drawn as a soft dot",
+                                  path->c_str(), error.c_str());
                     }
+                } else {
+                    log::warn("particle picture %s %s: drawn as a soft dot", path->c_str(), error.c_str());
                 }
             }
             it = particles_.emplace(file, m).first;

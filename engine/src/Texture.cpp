@@ -3,15 +3,19 @@
 #include "engine/Decimal.h"
 #include "engine/Log.h"
 
-#include <array>
 #include <charconv>
+#include <cstring>
 #include <fstream>
-#include <iterator>
+#include <functional>
 #include <sstream>
 
 namespace eng {
 namespace assets {
 namespace {
+
+bool withinLimits(std::uint64_t w, std::uint64_t h) {
+    return w <= kMaxPictureSide && h <= kMaxPictureSide && w * h <= kMaxPicturePixels;
+}
 
 std::vector<std::filesystem::path>& paths() {
     static std::vector<std::filesystem::path> p;
@@ -60,41 +64,150 @@ std::optional<std::filesystem::path> fullPath(std::string_view file) {
     return std::nullopt;
 }
 
-std::optional<Size> pngSize(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::array<unsigned char, 24> h{};
-    if (!in.read(reinterpret_cast<char*>(h.data()), h.size())) {
-        return std::nullopt;
+namespace {
+
+constexpr std::uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+// Deflate, PNG's compression, packs at most about 1032 bytes into one.
+constexpr std::uint64_t kMaxDeflateRatio = 1032;
+
+std::uint32_t be32(const std::uint8_t* p) {
+    return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) |
+           std::uint32_t{p[3]};
+}
+
+// Bits per pixel of a PNG's colour type and bit depth; 0 for none there is.
+std::uint64_t bitsPerPixel(std::uint8_t colourType, std::uint8_t depth) {
+    switch (colourType) {
+    case 0: // grey
+    case 3: // palette
+        return depth;
+    case 2: // RGB
+        return 3u * depth;
+    case 4: // grey and alpha
+        return 2u * depth;
+    case 6: // RGBA
+        return 4u * depth;
+    default:
+        return 0;
     }
-    static constexpr unsigned char sig[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    for (int i = 0; i < 8; ++i) {
-        if (h[static_cast<std::size_t>(i)] != sig[i]) {
-            return std::nullopt;
+}
+
+// Reads n bytes at offset into out; false when the file ends first.
+using ReadAt = std::function<bool(std::uint64_t offset, std::size_t n, std::uint8_t* out)>;
+
+// The checks of inspectPicture on any source of the file's bytes: the header
+// first, then only the chunks' headers (never their data), so a huge or cut
+// file costs a few reads.
+void check(PictureFile& f, const ReadAt& read) {
+    if (f.bytes > kMaxPictureFileBytes) {
+        f.refusal =
+            "is larger than a picture file may be (" + std::to_string(kMaxPictureFileBytes) + " bytes)";
+        return;
+    }
+    // The signature, then the IHDR chunk: its length and type, the width and
+    // the height (all a sprite's size needs), the rest of its data, its CRC.
+    std::uint8_t h[33];
+    if (!read(0, 8, h) || std::memcmp(h, kPngSignature, 8) != 0) {
+        f.refusal = "is not a PNG file";
+        return;
+    }
+    if (!read(8, 16, h + 8) || be32(h + 8) != 13 || std::memcmp(h + 12, "IHDR", 4) != 0) {
+        f.refusal = "has no PNG header";
+        return;
+    }
+    const std::uint32_t w = be32(h + 16), ht = be32(h + 20);
+    if (w == 0 || ht == 0 || w > 0x7fffffffu || ht > 0x7fffffffu) {
+        f.refusal = "has a damaged PNG header";
+        return;
+    }
+    f.size = Size{static_cast<float>(w), static_cast<float>(ht)};
+    const std::uint64_t pixels = std::uint64_t{w} * ht;
+    if (!withinLimits(w, ht)) {
+        f.refusal = "is larger than a picture may be (" + std::to_string(kMaxPictureSide) +
+                    " pixels a side, " + std::to_string(kMaxPicturePixels) + " pixels in all)";
+        return;
+    }
+    if (!read(24, 9, h + 24)) {
+        f.refusal = "holds no image data";
+        return;
+    }
+    const std::uint64_t bits = bitsPerPixel(h[25], h[24]);
+    if (bits == 0) {
+        f.refusal = "has a damaged PNG header";
+        return;
+    }
+    std::uint64_t at = 33, data = 0;
+    for (;;) {
+        std::uint8_t chunk[8];
+        if (!read(at, 8, chunk)) {
+            f.refusal = data == 0 ? "holds no image data" : "is cut short";
+            return;
+        }
+        const std::uint32_t length = be32(chunk);
+        if (std::memcmp(chunk + 4, "IEND", 4) == 0) {
+            break;
+        }
+        if (std::memcmp(chunk + 4, "IDAT", 4) == 0) {
+            data += length;
+        }
+        at += 12 + std::uint64_t{length};
+        if (at > f.bytes) {
+            f.refusal = "is cut short";
+            return;
         }
     }
-    if (h[12] != 'I' || h[13] != 'H' || h[14] != 'D' || h[15] != 'R') {
-        return std::nullopt;
+    if (data == 0) {
+        f.refusal = "holds no image data";
+    } else if (data * kMaxDeflateRatio < (pixels * bits + 7) / 8) {
+        f.refusal = "holds too little image data for its size (it is cut short or damaged)";
     }
-    auto be32 = [&](std::size_t o) {
-        return (std::uint32_t{h[o]} << 24) | (std::uint32_t{h[o + 1]} << 16) |
-               (std::uint32_t{h[o + 2]} << 8) | std::uint32_t{h[o + 3]};
-    };
-    const std::uint32_t w = be32(16), hh = be32(20);
-    if (w == 0 || hh == 0 || w > 16384 || hh > 16384) {
-        return std::nullopt;
+}
+
+} // namespace
+
+PictureFile inspectPicture(const std::filesystem::path& path) {
+    PictureFile f;
+    std::error_code ec;
+    f.bytes = std::filesystem::file_size(path, ec);
+    std::ifstream in(path, std::ios::binary);
+    if (ec || !in) {
+        f.refusal = "cannot be read";
+        return f;
     }
-    return Size{static_cast<float>(w), static_cast<float>(hh)};
+    check(f, [&in](std::uint64_t offset, std::size_t n, std::uint8_t* out) {
+        in.clear();
+        in.seekg(static_cast<std::streamoff>(offset));
+        return static_cast<bool>(in.read(reinterpret_cast<char*>(out), static_cast<std::streamsize>(n)));
+    });
+    return f;
 }
 
 std::optional<std::vector<std::uint8_t>> readPicture(const std::filesystem::path& path, std::string& error) {
+    PictureFile f;
+    std::error_code ec;
+    f.bytes = std::filesystem::file_size(path, ec);
     std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot be opened";
+    if (ec || !in) {
+        error = "cannot be read";
         return std::nullopt;
     }
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        error = "cannot be read";
+    std::vector<std::uint8_t> bytes;
+    if (f.bytes <= kMaxPictureFileBytes) {
+        bytes.resize(static_cast<std::size_t>(f.bytes));
+        if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()))) {
+            error = "cannot be read";
+            return std::nullopt;
+        }
+    }
+    check(f, [&bytes](std::uint64_t offset, std::size_t n, std::uint8_t* out) {
+        if (offset > bytes.size() || n > bytes.size() - offset) {
+            return false;
+        }
+        std::memcpy(out, bytes.data() + offset, n);
+        return true;
+    });
+    if (!f.refusal.empty()) {
+        error = f.refusal;
         return std::nullopt;
     }
     return bytes;
@@ -197,14 +310,31 @@ const Texture* TextureCache::texture(std::string_view file) {
         tex->caption = m->second.caption;
         tex->known = true;
     }
+    bool refused = false;
     if (auto p = assets::fullPath(file)) {
-        if (auto sz = assets::pngSize(*p)) {
-            tex->size = *sz;
-            tex->path = *p;
+        const assets::PictureFile f = assets::inspectPicture(*p);
+        // The header's size is the sprite's, also for a file that cannot be
+        // drawn (a header alone, a file cut short): the layout and touch
+        // areas stay those of the art. A size beyond the limits is not
+        // believed: then the manifest's stands.
+        if (f.size && assets::withinLimits(static_cast<std::uint64_t>(f.size->width),
+                                           static_cast<std::uint64_t>(f.size->height))) {
+            tex->size = *f.size;
             tex->known = true;
         }
+        if (f.refusal.empty()) {
+            tex->path = *p;
+        } else {
+            const std::string size = f.size ? std::to_string(static_cast<long long>(f.size->width)) + " x " +
+                                                  std::to_string(static_cast<long long>(f.size->height)) +
+                                                  " pixels, "
+                                            : std::string();
+            log::warn("picture %s (%s%ju bytes) %s: %s", p->c_str(), size.c_str(), f.bytes, f.refusal.c_str(),
+                      tex->known ? "drawn as a placeholder" : "nothing is drawn");
+            refused = true;
+        }
     }
-    if (!tex->known && !file.empty()) {
+    if (!tex->known && !file.empty() && !refused) {
         log::warn("picture not found: %s", tex->file.c_str());
     }
     const Texture* raw = tex.get();

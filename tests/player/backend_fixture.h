@@ -34,6 +34,19 @@ struct TestAssetsDir {
     TestAssetsDir& operator=(const TestAssetsDir&) = delete;
 };
 
+// The head of a 16384 x 16384 PNG saved by SDL_image: its header is real,
+// its image data cut after the first rows.
+inline void writeBombHead(const std::filesystem::path& file) {
+    eng::sdl::SurfacePtr s(SDL_CreateRGBSurfaceWithFormat(0, 16384, 1, 32, SDL_PIXELFORMAT_RGBA32));
+    SDL_FillRect(s.get(), nullptr, SDL_MapRGBA(s->format, 255, 0, 255, 255));
+    IMG_SavePNG(s.get(), file.c_str());
+    // The height in the header (bytes 20 to 23) becomes 16384.
+    std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(20);
+    const char height[4] = {0, 0, 0x40, 0};
+    f.write(height, 4);
+}
+
 inline std::filesystem::path testAssets() {
     static const TestAssetsDir holder;
     static const std::filesystem::path dir = [] {
@@ -50,11 +63,15 @@ inline std::filesystem::path testAssets() {
           << "ok.png\t120\t60\t#2277cc\tbutton\n"
           << "box.png\t120\t60\t#2277cc\n"
           << "cap.png\t160\t80\t#2277cc\ttool\tHello\n"
-          << "worn.png\t100\t40\t#aa3366\tworn\tRing 2\n";
+          << "worn.png\t100\t40\t#aa3366\tworn\tRing 2\n"
+          << "bomb.png\t100\t50\t#00ffff\n";
         // A real picture of the same name as a manifest entry: the file wins.
         eng::sdl::SurfacePtr s(SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_RGBA32));
         SDL_FillRect(s.get(), nullptr, SDL_MapRGBA(s->format, 255, 0, 255, 255));
         IMG_SavePNG(s.get(), (d / "magenta.png").c_str());
+        // A real picture 16384 pixels a side (its header and the first of its
+        // image data): decoded, it would take a gigabyte.
+        writeBombHead(d / "bomb.png");
         return d;
     }();
     return dir;
@@ -76,6 +93,10 @@ class BackendTest : public ::testing::Test {
     // empty scene running.
     void start(eng::RuntimeDef def) {
         runtime_.reset();
+        // The window's painter starts afresh with the runtime, as the director's does.
+        if (platform_) {
+            painter_.emplace(platform_->sceneRenderer());
+        }
         def.assetSearchPaths = {testAssets()};
         runtime_.emplace(std::move(def));
         auto scene = eng::Scene::create();

@@ -1,4 +1,5 @@
 #include "backend_fixture.h"
+#include "engine/capture_sinks.h"
 
 #include <engine/Menu.h>
 #include <engine/ParticleSystem.h>
@@ -180,6 +181,17 @@ TEST_F(BackendTest, ARealPictureFileWinsOverTheManifest) {
     scene_->addChild(eng::Sprite::create("magenta.png"))->setPosition(100, 100);
     draw();
     EXPECT_TRUE(near(at({100, 100}), 255, 0, 255, 10));
+}
+
+TEST_F(BackendTest, APictureBombIsDrawnAsItsPlaceholderWithoutBeingDecoded) {
+    test::CapturedLog log;
+    start({.log = &log});
+    scene_->addChild(eng::Sprite::create("bomb.png"))->setPosition(384, 512);
+    draw();
+    EXPECT_TRUE(near(at({384, 512}), 0, 255, 255, 10));
+    ASSERT_EQ(log.warnings().size(), 1u);
+    EXPECT_NE(log.warnings()[0].find("bomb.png (16384 x 16384 pixels"), std::string::npos)
+        << log.warnings()[0];
 }
 
 TEST_F(BackendTest, NodesOffScreenCostNoTextureWorkAndPicturesAreMadeOnce) {

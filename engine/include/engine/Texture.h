@@ -3,7 +3,9 @@
 // A picture's size comes from its PNG header when the file exists in the
 // search path, otherwise from the placeholder manifest "pictures.tsv" (file
 // name, width, height, colour, optional kind, optional caption) found in the
-// search path.
+// search path. A file that cannot be read, or would cost more than a phone
+// can give a picture, is refused with a warning naming it and drawn as a
+// placeholder.
 #pragma once
 
 #include "engine/Geometry.h"
@@ -41,10 +43,28 @@ void addSearchPath(std::filesystem::path path);
 const std::vector<std::filesystem::path>& searchPaths();
 // The first existing file of that name in the search path.
 std::optional<std::filesystem::path> fullPath(std::string_view file);
-// Width and height from a PNG file's header; nullopt when it is not a PNG.
-std::optional<Size> pngSize(const std::filesystem::path& path);
-// A picture file's bytes, for a renderer to decode; nullopt with the reason
-// when it cannot be read.
+// What a picture may cost. A phone decodes a picture into width x height x 4
+// bytes (and holds a copy on its way to the GPU), and 4096 is the largest
+// texture side every phone GPU takes; a file is read whole before decoding.
+// Larger pictures are refused from their header, before anything is decoded,
+// and drawn as placeholders.
+inline constexpr std::uint32_t kMaxPictureSide = 4096;
+inline constexpr std::uint64_t kMaxPicturePixels = 8u << 20; // 32 MB decoded
+inline constexpr std::uintmax_t kMaxPictureFileBytes = 16u << 20;
+
+// A picture file as its header and chunk list describe it, checked without
+// decoding anything: a PNG of at most the sizes above whose image data is
+// there (a file cut short, or a header alone, claims pixels it cannot hold).
+struct PictureFile {
+    std::uintmax_t bytes = 0;
+    // From the header, when there is a readable one.
+    std::optional<Size> size;
+    // Why it may not be decoded; empty when it may.
+    std::string refusal;
+};
+PictureFile inspectPicture(const std::filesystem::path& path);
+// A picture file's bytes, for a renderer to decode, when it passes the same
+// checks; nullopt with the reason when it does not or cannot be read.
 std::optional<std::vector<std::uint8_t>> readPicture(const std::filesystem::path& path, std::string& error);
 
 } // namespace assets

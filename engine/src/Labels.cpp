@@ -42,6 +42,28 @@ std::vector<Rect> candidates(const LabelSpot& s) {
             {b.maxX() + kGap, cy, s.width, s.height}};
 }
 
+Vec2 centre(const Rect& r) {
+    return {r.origin.x + r.size.width / 2.0f, r.origin.y + r.size.height / 2.0f};
+}
+
+bool contains(const Rect& r, Vec2 p) {
+    return p.x >= r.minX() && p.x <= r.maxX() && p.y >= r.minY() && p.y <= r.maxY();
+}
+
+// The part of a that lies in b (empty when none).
+Rect intersection(const Rect& a, const Rect& b) {
+    const float x0 = std::max(a.minX(), b.minX()), x1 = std::min(a.maxX(), b.maxX());
+    const float y0 = std::max(a.minY(), b.minY()), y1 = std::min(a.maxY(), b.maxY());
+    return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+}
+
+// Worn labels never crowd: a place within kCrowd pixels, across and down, of
+// kMaxCrowd worn labels already placed is not taken. Six labels whose middles
+// share a square of kCrowd pixels would each have five such neighbours, so
+// no such square ever holds six.
+constexpr float kCrowd = 100.0f;
+constexpr int kMaxCrowd = 5;
+
 bool breaksAfter(char c) {
     return c == '_' || c == '-' || c == ' ';
 }
@@ -58,6 +80,13 @@ std::vector<std::optional<Vec2>> placeLabels(const std::vector<LabelSpot>& spots
             controls.push_back(s.box);
         }
     }
+    std::vector<Vec2> wornPlaced;
+    auto crowded = [&wornPlaced](const Rect& r) {
+        const Vec2 c = centre(r);
+        return std::count_if(wornPlaced.begin(), wornPlaced.end(), [c](Vec2 o) {
+                   return std::abs(o.x - c.x) <= kCrowd && std::abs(o.y - c.y) <= kCrowd;
+               }) >= kMaxCrowd;
+    };
     auto place = [&](bool worn) {
         // Topmost (drawn last) first.
         for (std::size_t i = spots.size(); i-- > 0;) {
@@ -67,19 +96,22 @@ std::vector<std::optional<Vec2>> placeLabels(const std::vector<LabelSpot>& spots
                 continue;
             }
             for (const Rect& c : candidates(s)) {
-                // The label of something tapped stays on its picture: where
-                // that is cut by the screen's edge, the label is left out.
-                const Rect r = worn ? clampInto(c, screen) : c;
-                if (!worn && !(r.minX() >= screen.minX() && r.minY() >= screen.minY() &&
-                               r.maxX() <= screen.maxX() && r.maxY() <= screen.maxY())) {
+                // A label cut by the screen's edge moves inward. The label of
+                // something tapped stays on its picture: it is left out when
+                // its middle would leave what the screen shows of the picture.
+                const Rect r = clampInto(c, screen);
+                if (!worn && !(r == c) && !contains(intersection(s.box, screen), centre(r))) {
                     break;
                 }
                 auto hits = [&r](const Rect& o) { return overlap(r, o); };
                 if (std::any_of(taken.begin(), taken.end(), hits) ||
-                    (worn && std::any_of(controls.begin(), controls.end(), hits))) {
+                    (worn && (std::any_of(controls.begin(), controls.end(), hits) || crowded(r)))) {
                     continue;
                 }
                 taken.push_back(r);
+                if (worn) {
+                    wornPlaced.push_back(centre(r));
+                }
                 at[i] = r.origin;
                 break;
             }

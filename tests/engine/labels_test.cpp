@@ -1,5 +1,6 @@
 // Labels of placeholder pictures, as the core lays them out for every
 // renderer: where they go, how their text breaks into lines, their plate.
+#include <algorithm>
 #include <engine/Labels.h>
 #include <engine/Placeholder.h>
 #include <gtest/gtest.h>
@@ -79,9 +80,14 @@ INSTANTIATE_TEST_SUITE_P(
                                      {{202, 320, 100, 40}, 60, 20, LabelRole::Worn}},
                                     // in the middle, above, below it would cover the button: left of it
                                     {{270, 340}, {140, 330}}},
-                      PlacementCase{"a_control_cut_by_the_screen_edge_has_no_label",
+                      PlacementCase{"a_control_mostly_off_screen_has_no_label",
                                     {{{550, 100, 100, 60}, 80, 20, LabelRole::Control}},
                                     {{-1, -1}}},
+                      // "More tools" in the makeup screen's tool strip.
+                      PlacementCase{"a_control_at_the_screen_edge_moves_its_label_inward",
+                                    {{{520, 100, 60, 60}, 64, 20, LabelRole::Control},
+                                     {{-30, 700, 80, 60}, 40, 20, LabelRole::Thumbnail}},
+                                    {{512, 120}, {0, 738}}},
                       PlacementCase{"a_worn_label_near_the_edge_is_moved_onto_the_screen",
                                     {{{-20, 0, 60, 30}, 60, 20, LabelRole::Worn}},
                                     {{0, 5}}},
@@ -89,6 +95,41 @@ INSTANTIATE_TEST_SUITE_P(
                                     {{{600, 100, 100, 60}, 40, 20, LabelRole::Worn}},
                                     {{-1, -1}}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The largest number of label middles that one square of side pixels holds
+// (a square holding some can be moved until its left and lower edges meet
+// one of them each).
+int mostInASquare(const std::vector<Vec2>& centres, float side) {
+    int most = 0;
+    for (const Vec2& left : centres) {
+        for (const Vec2& low : centres) {
+            const auto in = std::count_if(centres.begin(), centres.end(), [&](Vec2 c) {
+                return c.x >= left.x && c.x <= left.x + side && c.y >= low.y && c.y <= low.y + side;
+            });
+            most = std::max(most, static_cast<int>(in));
+        }
+    }
+    return most;
+}
+
+TEST(LabelPlacement, WornLabelsOnACrowdedFaceSpreadAndNeverPutSixInA100PixelSquare) {
+    // A dozen worn items a few pixels apart, as on a face wearing everything.
+    std::vector<LabelSpot> spots;
+    for (int k = 0; k < 12; ++k) {
+        const float x = 220.0f + static_cast<float>(k % 3) * 12.0f;
+        spots.push_back({{x, 200.0f + static_cast<float>(k) * 17.0f, 120, 16}, 56, 16, LabelRole::Worn});
+    }
+    const auto at = eng::placeLabels(spots, kScreen);
+    std::vector<Vec2> centres;
+    for (std::size_t i = 0; i < at.size(); ++i) {
+        if (at[i]) {
+            centres.push_back({at[i]->x + spots[i].width / 2, at[i]->y + spots[i].height / 2});
+        }
+    }
+    EXPECT_LE(mostInASquare(centres, 100.0f), 5);
+    // Spread, not merely thinned: more than one square's worth find a place.
+    EXPECT_GT(centres.size(), 5u);
+}
 
 // Letters 10 pixels wide, whatever they are; a UTF-8 character counts once.
 int tenEach(const std::string& s) {

@@ -94,15 +94,15 @@ struct Golden {
 const Golden kGolden[] = {
     {"first-launch.txt", "loading.json", 0xdadc47bb7d222611ULL},
     {"first-launch.txt", "menu.json", 0x74aa39e990eef30cULL},
-    {"dressup-necklace-unlock.txt", "after-reward.json", 0x4c19831c201e2a76ULL},
-    {"dressup-necklace-unlock.txt", "worn.json", 0x9827862005bdd142ULL},
-    {"makeup-session.txt", "lens-unlocked.json", 0x30d039ee835d125dULL},
-    {"makeup-session.txt", "page2.json", 0x6fb90b92e65a5039ULL},
-    {"makeup-session.txt", "after-ad.json", 0xe2ee1927c1f1ea54ULL},
+    {"dressup-necklace-unlock.txt", "after-reward.json", 0x63dce6bc6254cd62ULL},
+    {"dressup-necklace-unlock.txt", "worn.json", 0xa938db855c5323eULL},
+    {"makeup-session.txt", "lens-unlocked.json", 0xe1f06a4191553a8cULL},
+    {"makeup-session.txt", "page2.json", 0xe2167ddf1a35a29dULL},
+    {"makeup-session.txt", "after-ad.json", 0xb1f5cbea947d5348ULL},
     {"makeup-session.txt", "hub.json", 0xf815125bc7b1962dULL},
     {"spa-playthrough.txt", "spa-start.json", 0x8b65884f82efaed4ULL},
     {"spa-playthrough.txt", "spa-end.json", 0x3dbc2691f958cc0eULL},
-    {"hub-long.txt", "dressup.json", 0xc82b8affdb667961ULL},
+    {"hub-long.txt", "dressup.json", 0xeba770bf05f244c5ULL},
 };
 
 TEST(DrawListGolden, EachScenarioFrameDrawsWhatItDrew) {

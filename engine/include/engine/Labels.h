@@ -37,8 +37,12 @@ struct LabelSpot {
 // Where each label's top left corner goes (in the order given, which is the
 // drawing order); nullopt where it has no room or nothing to show. The
 // labels of what a player taps come first, topmost first, each at its
-// picture; then each worn item's label once, at the first place near its
-// picture where it collides with no other label nor with a tapped picture.
+// picture (moved inward where the screen's edge cuts it, while its middle
+// stays on what is shown of the picture); then each worn item's label once,
+// at the first place near its picture where it collides with no other label
+// nor with a tapped picture, and does not crowd: no square of 100 pixels
+// ever holds more than five worn labels (a face wearing a dozen things
+// stays readable; what finds no room is left out).
 std::vector<std::optional<Vec2>> placeLabels(const std::vector<LabelSpot>& spots, const Rect& screen);
 
 namespace labels {

@@ -367,17 +367,37 @@ TEST_F(LoopTest, APhoneAppSentToTheBackgroundAndBackRunsTheHooksOnce) {
     EXPECT_FALSE(loop_->surfaceGone());
 }
 
-TEST_F(LoopTest, ARendererThatLostItsTexturesMakesThePicturesAgain) {
-    scene_->addChild(eng::Sprite::create("red.png"))->setPosition(384, 512);
-    draw();
-    ASSERT_EQ(painter_->texturesMade(), 1);
-    frame();
-    pushType(SDL_RENDER_DEVICE_RESET);
-    loop_->pumpEvents();
-    EXPECT_EQ(platform_->sceneRenderer().texturesHeld(), 0u);
-    draw();
-    EXPECT_EQ(painter_->texturesMade(), 2);
-    EXPECT_TRUE(near(at({384, 512}), 255, 0, 0));
+// A lost device takes every texture; a phone short of memory asks for
+// them back. Either way pictures and labels go, and are made again as they
+// are next drawn.
+TEST_F(LoopTest, LostTexturesAndLowMemoryDropPicturesAndLabelsWhichAreMadeAgain) {
+    const auto font = eng::sdl::Fonts::defaultPath();
+    if (!std::filesystem::exists(font)) {
+        GTEST_SKIP() << "no font at " << font;
+    }
+    loop_.reset();
+    open(font);
+    start({.renderer = &platform_->sceneRenderer(), .host = &host_});
+    loop_ = std::make_unique<eng::sdl::Loop>(*platform_, host_);
+    scene_->addChild(eng::Sprite::create("red.png"))->setPosition(200, 200);
+    scene_->addChild(eng::Sprite::create("cap.png"))->setPosition(500, 500); // labelled "Hello"
+    eng::sdl::SdlRenderer& renderer = platform_->sceneRenderer();
+    for (const Uint32 event : {Uint32{SDL_RENDER_DEVICE_RESET}, Uint32{SDL_APP_LOWMEMORY}}) {
+        draw();
+        const std::vector<Uint32> before = pixels_;
+        const int made = painter_->texturesMade();
+        ASSERT_EQ(renderer.texturesHeld(), 2u) << event;
+        ASSERT_EQ(renderer.labelsHeld(), 1u) << event;
+        frame();
+        pushType(event);
+        loop_->pumpEvents();
+        EXPECT_EQ(renderer.texturesHeld(), 0u) << event;
+        EXPECT_EQ(renderer.labelsHeld(), 0u) << event;
+        draw();
+        EXPECT_EQ(painter_->texturesMade(), made + 2) << event;
+        EXPECT_EQ(renderer.labelsHeld(), 1u) << event;
+        EXPECT_EQ(pixels_, before) << event;
+    }
 }
 
 } // namespace

@@ -183,9 +183,12 @@ void Loop::handle(const SDL_Event& e, bool scripted) {
         surfaceGone_ = false;
         enterForeground();
         return;
+    // A lost device took every texture with the old context; a system short
+    // of memory (a phone's onLowMemory) asks for memory back, and textures
+    // are the bulk of what the game holds. Either way pictures and labels
+    // go, and are made again as they are next drawn.
     case SDL_RENDER_DEVICE_RESET:
-        // Every texture is gone with the old context: pictures and labels
-        // are made again as they are next drawn.
+    case SDL_APP_LOWMEMORY:
         platform_.sceneRenderer().dropTextures();
         return;
     case SDL_RENDER_TARGETS_RESET:

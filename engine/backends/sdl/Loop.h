@@ -8,7 +8,9 @@
 // SDL_APP_DIDENTERFOREGROUND), with no drawing until it is back: its surface
 // is gone meanwhile. On a phone, losing the focus to a dialog is not leaving. When the renderer loses
 // its textures (SDL_RENDER_DEVICE_RESET, e.g. a phone's GL context recreated
-// with its surface) the pictures and labels are made again. The engine always sees
+// with its surface), and when the system is short of memory (SDL_APP_LOWMEMORY,
+// a phone's onLowMemory), every picture and label texture goes and is made
+// again as it is next drawn. The engine always sees
 // frames of exactly one interval; real time is handed out in such steps by a
 // FrameClock.
 #pragma once

@@ -270,7 +270,14 @@ ParticleSystem::ParticleSystem(ParticleConfig config, std::string file)
     // Variance comes from a generator of the system's own, seeded from the
     // file name and the creation order: runs stay reproducible, and the
     // game's random choices do not depend on how many particles were drawn.
-    rng_ = std::hash<std::string>{}(file_) ^ (created.fetch_add(1) * 0xD1B54A32D192ED03ull);
+    // The name's hash is FNV-1a, the same everywhere (std::hash is not: it
+    // differs between standard libraries and with the width of size_t, so
+    // a phone's particles flew elsewhere than the desktop's).
+    std::uint64_t name = 0xcbf29ce484222325ull;
+    for (const unsigned char ch : file_) {
+        name = (name ^ ch) * 0x100000001b3ull;
+    }
+    rng_ = name ^ (created.fetch_add(1) * 0xD1B54A32D192ED03ull);
 }
 
 std::unique_ptr<ParticleSystem> ParticleSystem::create(const std::string& plistFile) {

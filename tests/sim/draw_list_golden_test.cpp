@@ -95,13 +95,13 @@ const Golden kGolden[] = {
     {"first-launch.txt", "loading.json", 0xdadc47bb7d222611ULL},
     {"first-launch.txt", "menu.json", 0x74aa39e990eef30cULL},
     {"dressup-necklace-unlock.txt", "after-reward.json", 0x63dce6bc6254cd62ULL},
-    {"dressup-necklace-unlock.txt", "worn.json", 0xa938db855c5323eULL},
+    {"dressup-necklace-unlock.txt", "worn.json", 0xa6987feda10d34f1ULL},
     {"makeup-session.txt", "lens-unlocked.json", 0xe1f06a4191553a8cULL},
     {"makeup-session.txt", "page2.json", 0xe2167ddf1a35a29dULL},
-    {"makeup-session.txt", "after-ad.json", 0xb1f5cbea947d5348ULL},
+    {"makeup-session.txt", "after-ad.json", 0x536b7baf590a762dULL},
     {"makeup-session.txt", "hub.json", 0xf815125bc7b1962dULL},
-    {"spa-playthrough.txt", "spa-start.json", 0x8b65884f82efaed4ULL},
-    {"spa-playthrough.txt", "spa-end.json", 0x3dbc2691f958cc0eULL},
+    {"spa-playthrough.txt", "spa-start.json", 0xd51e54e7b63790c3ULL},
+    {"spa-playthrough.txt", "spa-end.json", 0x4740f13d8fc0e9acULL},
     {"hub-long.txt", "dressup.json", 0xeba770bf05f244c5ULL},
 };
 

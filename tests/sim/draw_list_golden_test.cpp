@@ -1,7 +1,8 @@
-// What the game draws, pinned: every scenario plays as the runner plays it,
-// drawing each frame into a recording renderer, and at each of its dumps the
-// frame's draw list (textures by their pixels, every coordinate, colour and
-// label exactly) must hash to the figure below. The draw list is what every
+// What the game draws, pinned: scenarios play as the runner plays them, and
+// at each of their dumps the frame is drawn into a recording renderer, whose
+// draw list (textures by their pixels, every coordinate, colour and label
+// exactly) must hash to the figure below. Only those frames are drawn: the
+// list of a frame drawn between two frames is the one drawn at its end. The draw list is what every
 // renderer is handed, so no change to a backend, and no change to the core's
 // drawing that was not meant, can alter what is drawn unnoticed.
 //
@@ -18,6 +19,7 @@
 #include <core/Startup.h>
 #include <cstdint>
 #include <engine/Application.h>
+#include <engine/Director.h>
 #include <engine/Log.h>
 #include <engine/RecordingRenderer.h>
 #include <engine/Runtime.h>
@@ -42,7 +44,7 @@ struct Drawn {
 };
 
 // The scenario as the runner plays it (fresh store, seed 1, English, full
-// scale), with a recording renderer; the frame drawn last at each dump.
+// scale), with a recording renderer that draws the frame at each dump.
 std::map<std::string, Drawn> drawnAtDumps(const std::string& scenario) {
     const sim::Script script = sim::ScriptParser().parseFile(gftest::SimHarness::scenario(scenario).string());
     eng::headless::InProcessHost host;
@@ -71,8 +73,12 @@ std::map<std::string, Drawn> drawnAtDumps(const std::string& scenario) {
             }
         };
         sim::ScriptRunner runner(std::move(hooks));
+        recorder.setWantsFrames(false);
         for (const sim::Command& cmd : script.commands) {
             if (cmd.op == sim::Op::Dump) {
+                recorder.setWantsFrames(true);
+                eng::director().drawFrame();
+                recorder.setWantsFrames(false);
                 const eng::DrawList& frame = recorder.lastFrame();
                 drawn[cmd.path] = Drawn{recorder.hash(frame), recorder.describe(frame)};
             } else {

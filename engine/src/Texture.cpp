@@ -182,30 +182,41 @@ PictureFile inspectPicture(const std::filesystem::path& path) {
     return f;
 }
 
-std::optional<std::vector<std::uint8_t>> readPicture(const std::filesystem::path& path, std::string& error) {
+PictureFile inspectPicture(std::span<const std::uint8_t> bytes) {
     PictureFile f;
-    std::error_code ec;
-    f.bytes = std::filesystem::file_size(path, ec);
-    std::ifstream in(path, std::ios::binary);
-    if (ec || !in) {
-        error = "cannot be read";
-        return std::nullopt;
-    }
-    std::vector<std::uint8_t> bytes;
-    if (f.bytes <= kMaxPictureFileBytes) {
-        bytes.resize(static_cast<std::size_t>(f.bytes));
-        if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()))) {
-            error = "cannot be read";
-            return std::nullopt;
-        }
-    }
-    check(f, [&bytes](std::uint64_t offset, std::size_t n, std::uint8_t* out) {
+    f.bytes = bytes.size();
+    check(f, [bytes](std::uint64_t offset, std::size_t n, std::uint8_t* out) {
         if (offset > bytes.size() || n > bytes.size() - offset) {
             return false;
         }
         std::memcpy(out, bytes.data() + offset, n);
         return true;
     });
+    return f;
+}
+
+std::optional<std::vector<std::uint8_t>> readPicture(const std::filesystem::path& path, std::string& error) {
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(path, ec);
+    std::ifstream in(path, std::ios::binary);
+    if (ec || !in) {
+        error = "cannot be read";
+        return std::nullopt;
+    }
+    if (size > kMaxPictureFileBytes) {
+        // Not read: the check refuses it by its size alone.
+        PictureFile f;
+        f.bytes = size;
+        check(f, [](std::uint64_t, std::size_t, std::uint8_t*) { return false; });
+        error = f.refusal;
+        return std::nullopt;
+    }
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+    if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()))) {
+        error = "cannot be read";
+        return std::nullopt;
+    }
+    const PictureFile f = inspectPicture(bytes);
     if (!f.refusal.empty()) {
         error = f.refusal;
         return std::nullopt;

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -63,6 +64,8 @@ struct PictureFile {
     std::string refusal;
 };
 PictureFile inspectPicture(const std::filesystem::path& path);
+// The same checks on a file's bytes in memory.
+PictureFile inspectPicture(std::span<const std::uint8_t> bytes);
 // A picture file's bytes, for a renderer to decode, when it passes the same
 // checks; nullopt with the reason when it does not or cannot be read.
 std::optional<std::vector<std::uint8_t>> readPicture(const std::filesystem::path& path, std::string& error);

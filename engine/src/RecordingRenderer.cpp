@@ -3,7 +3,6 @@
 #include "engine/Labels.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstdio>
 #include <cstring>
 
@@ -26,7 +25,11 @@ class Fnv {
         }
     }
     // Exactly: the bits, not a rounded print.
-    void f32(float v) { u64(std::bit_cast<std::uint32_t>(v)); }
+    void f32(float v) {
+        std::uint32_t bits = 0;
+        std::memcpy(&bits, &v, sizeof bits);
+        u64(bits);
+    }
     void text(const std::string& s) {
         u64(s.size());
         bytes(s.data(), s.size());

@@ -97,6 +97,9 @@ struct Golden {
     std::uint64_t hash;
 };
 
+// Every screen with what it shows at its dumps; the long hub session is left
+// out (its dress-up frame is the dress-up scenario's screen, at six times the
+// cost under the sanitizers and the emulators).
 const Golden kGolden[] = {
     {"first-launch.txt", "loading.json", 0xdadc47bb7d222611ULL},
     {"first-launch.txt", "menu.json", 0x74aa39e990eef30cULL},
@@ -108,7 +111,6 @@ const Golden kGolden[] = {
     {"makeup-session.txt", "hub.json", 0xf815125bc7b1962dULL},
     {"spa-playthrough.txt", "spa-start.json", 0xd51e54e7b63790c3ULL},
     {"spa-playthrough.txt", "spa-end.json", 0x4740f13d8fc0e9acULL},
-    {"hub-long.txt", "dressup.json", 0xeba770bf05f244c5ULL},
 };
 
 TEST(DrawListGolden, EachScenarioFrameDrawsWhatItDrew) {

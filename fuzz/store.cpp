@@ -1,6 +1,10 @@
-// The settings-store parser. It accepts exactly what a flush writes, so any
-// text it accepts is written back byte for byte; and whatever values a flush
-// writes (here made from the input too) read back the same.
+// The settings-store parser. The strict read accepts exactly what a flush
+// writes, so any text it accepts is written back byte for byte. The read
+// that keeps what a cut file holds keeps exactly its whole lines before the
+// cut: the text is what a flush of those keys writes up to its end line,
+// then at most part of one line. Whatever values a flush writes (here made
+// from the input too) read back the same, and that text cut anywhere keeps
+// the keys of the lines before the cut.
 #include "check.h"
 
 #include <cstddef>
@@ -14,14 +18,55 @@
 namespace {
 
 using eng::SettingsStore;
-using Values = std::map<std::string, SettingsStore::Value, std::less<>>;
+using Parsed = SettingsStore::Parsed;
+using Values = SettingsStore::Map;
 
-void roundTrip(const Values& values) {
+// What a flush of values writes before its end line.
+std::string keyLines(const Values& values) {
+    std::string text = SettingsStore::serialize(values);
+    text.erase(text.rfind('\n', text.size() - 2) + 1);
+    return text;
+}
+
+const std::string& header() {
+    static const std::string text = keyLines({});
+    return text;
+}
+
+// text cut at `at`: the keys of the whole lines before the cut, and nothing
+// of a line the cut goes through.
+void checkCut(const Values& values, const std::string& text, std::size_t at) {
+    Values kept;
+    std::string error;
+    const Parsed parsed = SettingsStore::parseUpToCut(text.substr(0, at), kept, error);
+    if (at == text.size()) {
+        FUZZ_CHECK(parsed == Parsed::Whole && kept == values);
+        return;
+    }
+    if (at == 0) {
+        FUZZ_CHECK(parsed == Parsed::Damaged && kept.empty());
+        return;
+    }
+    FUZZ_CHECK(parsed == Parsed::Cut);
+    Values expected;
+    std::size_t lineEnd = header().size();
+    for (const auto& entry : values) {
+        lineEnd += keyLines({entry}).size() - header().size();
+        if (lineEnd > at) {
+            break;
+        }
+        expected.insert(entry);
+    }
+    FUZZ_CHECK(kept == expected);
+}
+
+void roundTrip(const Values& values, std::size_t cutSeed) {
     const std::string text = SettingsStore::serialize(values);
     Values back;
     std::string error;
     FUZZ_CHECK(SettingsStore::parse(text, back, error));
     FUZZ_CHECK(back == values);
+    checkCut(values, text, cutSeed % (text.size() + 1));
 }
 
 // Values made from the input bytes: a key of 1 to 16 bytes that the store
@@ -60,15 +105,44 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     Values values;
     std::string error;
-    if (SettingsStore::parse(text, values, error)) {
+    const bool accepted = SettingsStore::parse(text, values, error);
+    if (accepted) {
         FUZZ_CHECK(SettingsStore::serialize(values) == text);
-        roundTrip(values);
     } else {
         // Nothing of a refused file is kept, and the reason is short however
         // long the bad text.
         FUZZ_CHECK(values.empty());
         FUZZ_CHECK(!error.empty() && error.size() <= 300);
     }
-    roundTrip(valuesFrom(text));
+
+    Values kept;
+    std::string why;
+    const Parsed parsed = SettingsStore::parseUpToCut(text, kept, why);
+    FUZZ_CHECK((parsed == Parsed::Whole) == accepted);
+    if (parsed == Parsed::Whole) {
+        FUZZ_CHECK(kept == values);
+    } else {
+        FUZZ_CHECK(!why.empty() && why.size() <= 300);
+    }
+    if (parsed == Parsed::Cut) {
+        // A cut inside the header keeps nothing; otherwise the text is the
+        // kept keys' lines, then no newline.
+        const std::string lines = keyLines(kept);
+        FUZZ_CHECK(
+            (text.size() < header().size() && std::string_view(header()).starts_with(text) && kept.empty()) ||
+            (text.starts_with(lines) && text.find('\n', lines.size()) == std::string_view::npos));
+    }
+    if (parsed == Parsed::Damaged) {
+        FUZZ_CHECK(kept.empty());
+    }
+
+    std::size_t cutSeed = 0;
+    for (std::size_t i = 0; i < size && i < 4; ++i) {
+        cutSeed = cutSeed * 256 + data[size - 1 - i];
+    }
+    roundTrip(valuesFrom(text), cutSeed);
+    if (accepted) {
+        checkCut(values, std::string(text), cutSeed % (size + 1));
+    }
     return 0;
 }

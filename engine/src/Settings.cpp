@@ -15,7 +15,8 @@
 namespace eng {
 namespace {
 
-using Map = std::map<std::string, SettingsStore::Value, std::less<>>;
+using Map = SettingsStore::Map;
+using Parsed = SettingsStore::Parsed;
 
 // Serialises whole flushes (and open/close against them). Kept apart from the
 // value lock so that a flush, which waits for the disk, never holds up the
@@ -238,6 +239,19 @@ std::optional<std::filesystem::path> freeCorruptName(const std::filesystem::path
     }
 }
 
+// What the store loads from a file that is not whole: the keys before a cut,
+// or nothing.
+std::string whatLoads(Parsed parsed, std::size_t keys) {
+    if (parsed != Parsed::Cut || keys == 0) {
+        return parsed == Parsed::Cut ? "no key before the cut, starting empty" : "starting empty";
+    }
+    return std::to_string(keys) + (keys == 1 ? " key" : " keys") + " before the cut loaded";
+}
+
+const char* damageWord(Parsed parsed) {
+    return parsed == Parsed::Cut ? "cut short" : "damaged";
+}
+
 } // namespace
 
 SettingsStore& SettingsStore::get() {
@@ -251,23 +265,33 @@ void SettingsStore::open(const std::filesystem::path& path) {
     std::string text;
     std::string error;
     bool keepPath = true;
-    const ReadResult read = readFile(path, text, error);
-    if (read == ReadResult::Failed || (read == ReadResult::Ok && !parse(text, loaded, error))) {
-        loaded.clear();
+    Parsed parsed = Parsed::Whole;
+    switch (readFile(path, text, error)) {
+    case ReadResult::Absent:
+        break;
+    case ReadResult::Failed:
+        parsed = Parsed::Damaged;
+        break;
+    case ReadResult::Ok:
+        parsed = parseUpToCut(text, loaded, error);
+        break;
+    }
+    if (parsed != Parsed::Whole) {
         std::string why;
         const std::optional<std::filesystem::path> aside = freeCorruptName(path, why);
         if (aside && ::rename(path.c_str(), aside->c_str()) == 0) {
-            log::warn("settings store %s is damaged (%s); kept as %s, starting empty", path.c_str(),
-                      error.c_str(), aside->c_str());
+            log::warn("settings store %s is %s (%s); kept as %s, %s", path.c_str(), damageWord(parsed),
+                      error.c_str(), aside->c_str(), whatLoads(parsed, loaded.size()).c_str());
         } else {
             // Writing to the path now would overwrite the only copy of the
             // damaged file: keep the keys in memory only.
             if (aside) {
                 why = "cannot rename it to " + aside->string() + ": " + errnoText();
             }
-            log::warn("settings store %s is damaged (%s) and cannot be moved aside (%s); starting empty, "
-                      "nothing will be saved",
-                      path.c_str(), error.c_str(), why.c_str());
+            log::warn(
+                "settings store %s is %s (%s) and cannot be moved aside (%s); %s, nothing will be saved",
+                path.c_str(), damageWord(parsed), error.c_str(), why.c_str(),
+                whatLoads(parsed, loaded.size()).c_str());
             keepPath = false;
         }
     }
@@ -352,9 +376,17 @@ bool SettingsStore::flush() {
     return true;
 }
 
-std::map<std::string, SettingsStore::Value, std::less<>> SettingsStore::snapshot() const {
+SettingsStore::Map SettingsStore::snapshot() const {
     std::lock_guard lock(mutex_);
     return values_;
+}
+
+bool SettingsStore::parse(std::string_view text, Map& out, std::string& error) {
+    if (parseUpToCut(text, out, error) == Parsed::Whole) {
+        return true;
+    }
+    out.clear();
+    return false;
 }
 
 // Strict on purpose: anything the store would not have written itself means
@@ -364,22 +396,27 @@ std::map<std::string, SettingsStore::Value, std::less<>> SettingsStore::snapshot
 // plain decimal form, then "end COUNT"; every line ends with a newline. The
 // end line makes a cut anywhere visible, even one exactly at a line end. A
 // file of the first format (its own header, no end line) is refused too.
-// On failure out is empty.
-bool SettingsStore::parse(std::string_view text, Map& out, std::string& error) {
+//
+// The one damage that keeps keys is a cut: a text that is what a flush
+// writes up to the point where it stops (a write that never finished, a
+// file system that lost its tail). Each whole line before the cut stands
+// alone, so its key is kept; a line cut in the middle (no newline) is
+// dropped, whatever it holds.
+SettingsStore::Parsed SettingsStore::parseUpToCut(std::string_view text, Map& out, std::string& error) {
     out.clear();
-    if (text.empty()) {
-        error = "the file is empty";
-        return false;
-    }
-    if (text.back() != '\n') {
-        error = "the last line is cut off";
-        return false;
-    }
     int lineNo = 1;
     const auto fail = [&](const std::string& why) {
         error = "line " + std::to_string(lineNo) + ": " + why;
-        return false;
+        return Parsed::Damaged;
     };
+    if (text.empty()) {
+        error = "the file is empty";
+        return Parsed::Damaged;
+    }
+    if (text.size() < kHeader.size() && kHeader.starts_with(text)) {
+        error = "the header is cut off";
+        return Parsed::Cut;
+    }
     if (text.starts_with(kHeader)) {
         text.remove_prefix(kHeader.size());
     } else if (text.starts_with(kFirstFormatHeader)) {
@@ -389,11 +426,20 @@ bool SettingsStore::parse(std::string_view text, Map& out, std::string& error) {
     }
     Map values;
     bool ended = false;
+    // The whole lines; what follows the last newline is a line cut short.
     while (!text.empty()) {
         const std::size_t end = text.find('\n');
+        ++lineNo;
+        if (end == std::string_view::npos) {
+            if (ended) {
+                return fail("text after the end line: " + excerpt(text));
+            }
+            error = "line " + std::to_string(lineNo) + " is cut off: " + excerpt(text);
+            out = std::move(values);
+            return Parsed::Cut;
+        }
         const std::string_view line = text.substr(0, end);
         text.remove_prefix(end + 1);
-        ++lineNo;
         if (ended) {
             return fail("text after the end line: " + excerpt(line));
         }
@@ -459,10 +505,12 @@ bool SettingsStore::parse(std::string_view text, Map& out, std::string& error) {
         values.emplace_hint(values.end(), std::string(key), value);
     }
     if (!ended) {
-        return fail("no end line: the file is cut short");
+        error = "no end line: the file is cut short after line " + std::to_string(lineNo);
+        out = std::move(values);
+        return Parsed::Cut;
     }
     out = std::move(values);
-    return true;
+    return Parsed::Whole;
 }
 
 std::string SettingsStore::serialize(const Map& values) {

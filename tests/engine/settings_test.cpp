@@ -260,11 +260,7 @@ const std::string kTwoKeys = written({{"temp", 1}, {"temp2", 1}});
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, DamagedFileTest,
-    ::testing::Values(Damaged{"empty", ""}, Damaged{"cut_inside_number", kGood + "int temp2 12"},
-                      Damaged{"cut_inside_key", kGood + "bool neck"},
-                      Damaged{"cut_at_a_line_end", kTwoKeys.substr(0, kGood.size())},
-                      Damaged{"cut_before_the_end_line", kTwoKeys.substr(0, kTwoKeys.rfind("end"))},
-                      Damaged{"cut_header_only", header()}, Damaged{"end_count_wrong", kGood + "end 2\n"},
+    ::testing::Values(Damaged{"empty", ""}, Damaged{"end_count_wrong", kGood + "end 2\n"},
                       Damaged{"end_count_not_plain", kGood + "end 01\n"},
                       Damaged{"text_after_end", kGood + "end 1\nint temp2 1\n"},
                       Damaged{"end_in_first_format", kFirstFormatHeader + "int temp 1\nend 1\n"},
@@ -291,6 +287,117 @@ INSTANTIATE_TEST_SUITE_P(
                       Damaged{"blank_line", kGood + "\nend 1\n"},
                       Damaged{"carriage_return", kGood + "int temp2 1\r\nend 2\n"}),
     [](const ::testing::TestParamInfo<Damaged>& info) { return std::string(info.param.name); });
+
+// A file cut short: a write that never finished, or a file system that lost
+// the file's tail.
+struct Cut {
+    const char* name;
+    std::string bytes;
+    Values kept; // the keys of its whole lines before the cut
+};
+
+void PrintTo(const Cut& c, std::ostream* os) {
+    PrintTo(Damaged{c.name, c.bytes}, os);
+}
+
+// The keys a first launch writes.
+Values firstLaunchKeys() {
+    Values v{{"temp2", 1}, {"temp", 1}};
+    for (const char* k : {"makeuplens", "makeuplash", "makeupshadow", "makeupeyebrow", "makeuphair",
+                          "makeuplips", "makeupblush", "makeupearing", "makeupneckless", "dress", "hair",
+                          "braclate", "earing", "neckless", "prop", "tail"}) {
+        v[k] = false;
+    }
+    return v;
+}
+
+// The file of all, cut five bytes into its key line n (from 1).
+Cut cutInsideKeyLine(const char* name, const Values& all, std::size_t n) {
+    const std::string text = written(all);
+    std::size_t at = header().size();
+    Values kept;
+    auto it = all.begin();
+    for (std::size_t i = 1; i < n; ++i, ++it) {
+        at = text.find('\n', at) + 1;
+        kept.insert(*it);
+    }
+    return {name, text.substr(0, at + 5), kept};
+}
+
+class CutFileTest : public SettingsTest, public ::testing::WithParamInterface<Cut> {};
+
+// Kept aside whole like any damaged file, but the whole lines before the cut
+// are loaded, and the warning says how many.
+TEST_P(CutFileTest, KeepsBytesAsideAndLoadsTheWholeLinesBeforeTheCut) {
+    const Cut& c = GetParam();
+    writeBytes(path_, c.bytes);
+    settings().open(path_);
+    EXPECT_EQ(settings().snapshot(), c.kept);
+    EXPECT_FALSE(fs::exists(path_));
+    EXPECT_EQ(readBytes(corrupt()), c.bytes);
+    ASSERT_EQ(log_.warnings().size(), 1u);
+    const std::string warning = log_.warnings()[0];
+    EXPECT_NE(warning.find(path_.string() + " is cut short"), std::string::npos) << warning;
+    const std::string count = c.kept.empty()
+                                  ? std::string("no key before the cut, starting empty")
+                                  : std::to_string(c.kept.size()) + (c.kept.size() == 1 ? " key" : " keys") +
+                                        " before the cut loaded";
+    EXPECT_NE(warning.find(count), std::string::npos) << warning;
+
+    // The text on its own: not whole, the same keys; the strict read keeps
+    // nothing of it.
+    Values out;
+    std::string error;
+    EXPECT_EQ(eng::SettingsStore::parseUpToCut(c.bytes, out, error), eng::SettingsStore::Parsed::Cut);
+    EXPECT_EQ(out, c.kept);
+    EXPECT_FALSE(eng::SettingsStore::parse(c.bytes, out, error));
+    EXPECT_TRUE(out.empty());
+
+    // What was kept is saved with the next flush, in a whole file.
+    settings().setInt("zz_after", 1);
+    ASSERT_TRUE(settings().flush());
+    settings().open(path_);
+    Values expected = c.kept;
+    expected["zz_after"] = 1;
+    EXPECT_EQ(settings().snapshot(), expected);
+    EXPECT_EQ(log_.warnings().size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CutFileTest,
+    ::testing::Values(
+        Cut{"cut_inside_the_header", header().substr(0, 20), {}}, Cut{"cut_header_only", header(), {}},
+        Cut{"cut_inside_number", kGood + "int temp2 12", {{"temp", 1}}},
+        Cut{"cut_inside_key", kGood + "bool neck", {{"temp", 1}}},
+        Cut{"cut_before_a_newline", kGood + "int temp2 1", {{"temp", 1}}},
+        Cut{"cut_at_a_line_end", kTwoKeys.substr(0, kGood.size()), {{"temp", 1}}},
+        Cut{"cut_before_the_end_line",
+            kTwoKeys.substr(0, kTwoKeys.rfind("end")),
+            {{"temp", 1}, {"temp2", 1}}},
+        Cut{"cut_inside_the_end_line", kTwoKeys.substr(0, kTwoKeys.size() - 1), {{"temp", 1}, {"temp2", 1}}},
+        Cut{"zero_filled_tail", kGood + std::string(16, '\0'), {{"temp", 1}}},
+        cutInsideKeyLine("cut_inside_a_first_launch_store", firstLaunchKeys(), 10)),
+    [](const ::testing::TestParamInfo<Cut>& info) { return std::string(info.param.name); });
+
+// A cut file that cannot be moved aside still gives its keys, in memory only.
+TEST_F(SettingsTest, CutFileThatCannotBeMovedAsideLoadsItsKeysAndSavesNothing) {
+    const std::string cut = kGood + "int temp2 1";
+    writeBytes(path_, cut);
+    writeBytes(corrupt(), "old");
+    for (int n = 1; n <= 1001; ++n) {
+        writeBytes(corrupt((".corrupt." + std::to_string(n)).c_str()), "old");
+    }
+    settings().open(path_);
+    ASSERT_EQ(log_.warnings().size(), 1u);
+    const std::string warning = log_.warnings()[0];
+    for (const char* part :
+         {"is cut short", "cannot be moved aside", "1 key before the cut loaded", "nothing will be saved"}) {
+        EXPECT_NE(warning.find(part), std::string::npos) << part << " in " << warning;
+    }
+    EXPECT_EQ(settings().snapshot(), (Values{{"temp", 1}}));
+    EXPECT_FALSE(settings().flush());
+    EXPECT_EQ(readBytes(path_), cut);
+}
 
 // A huge bad value is named by a short prefix and its length, never echoed
 // whole.

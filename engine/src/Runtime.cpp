@@ -29,11 +29,11 @@ Runtime::Runtime(RuntimeDef def) {
         restore(); // also what was changed outside any runtime
         log::setSink(def.log);
         if (!def.settingsPath.empty()) {
-            std::error_code ec;
-            const bool existed = std::filesystem::exists(def.settingsPath, ec);
             settings().open(def.settingsPath);
-            if (def.createSettingsFile && !existed && !settings().flush()) {
-                throw std::runtime_error("cannot create the store " + def.settingsPath.string());
+            std::string reason;
+            if (def.createSettingsFile && !settings().createFile(reason)) {
+                throw std::runtime_error("cannot create the store " + def.settingsPath.string() + ": " +
+                                         reason);
             }
         }
         trace::setSink(std::move(def.trace));

@@ -4,25 +4,25 @@
 #include "engine/Log.h"
 #include "engine/Trace.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <csignal>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <limits>
 #include <optional>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace eng {
 namespace {
 
 using Map = SettingsStore::Map;
 using Parsed = SettingsStore::Parsed;
-
-// Serialises whole flushes (and open/close against them). Kept apart from the
-// value lock so that a flush, which waits for the disk, never holds up the
-// main loop's reads. The store is a singleton, so one lock for the file
-// stands for it.
-std::mutex fileMutex;
 
 // The first line of every file the store writes. It also means that even an
 // empty store writes a non-empty file, so a zero-length file can only come
@@ -48,6 +48,10 @@ constexpr std::size_t kMaxFileBytes = 4u << 20;
 // where it is.
 constexpr int kMaxCorruptNames = 1000;
 
+// How often a lock taken on a lock file that its holder removed meanwhile is
+// taken again on the new file before the store goes on without a lock.
+constexpr int kMaxLockTries = 100;
+
 bool isBlank(char c) {
     return c == ' ' || c == '\t';
 }
@@ -67,8 +71,28 @@ bool validKey(std::string_view key) {
     return true;
 }
 
-std::string errnoText() {
-    return std::strerror(errno);
+std::string errnoText(int error = errno) {
+    return std::strerror(error);
+}
+
+std::filesystem::path withSuffix(const std::filesystem::path& path, std::string_view suffix) {
+    std::filesystem::path out = path;
+    out += std::string(suffix);
+    return out;
+}
+
+std::filesystem::path folderOf(const std::filesystem::path& path) {
+    const std::filesystem::path folder = path.parent_path();
+    return folder.empty() ? std::filesystem::path(".") : folder;
+}
+
+// The temporary names writers use: PATH.tmp.PID, one a process, so that two
+// processes on one store (where no lock keeps the second out) never write
+// into one file. PATH.tmp is the name of builds before that.
+constexpr std::string_view kTempSuffix = ".tmp";
+
+std::filesystem::path tempName(const std::filesystem::path& target) {
+    return withSuffix(target, std::string(kTempSuffix) + "." + std::to_string(::getpid()));
 }
 
 bool writeAll(int fd, std::string_view text) {
@@ -85,54 +109,161 @@ bool writeAll(int fd, std::string_view text) {
     return true;
 }
 
+// Why a write failed: the step and its file, and the error number.
+struct WriteError {
+    std::string step;
+    int error = 0;
+};
+
 // Replaces target with text so that a crash at any moment leaves either the
-// old file or the new one: the new content is made durable under a temporary
-// name in the same folder (rename is only atomic within one file system),
-// then renamed over the old file, and the folder is synced so that the
-// rename itself survives a power loss. A temporary file left by a crash is
-// never read and is truncated by the next flush.
-bool writeAtomically(const std::filesystem::path& target, std::string_view text, std::string& error) {
-    std::filesystem::path temp = target;
-    temp += ".tmp";
+// old file or the new one: the new content is made durable under this
+// process's temporary name in the same folder (rename is only atomic within
+// one file system), then renamed over the old file, and the folder is synced
+// so that the rename itself survives a power loss. A temporary file left by
+// a crash is never read; the next open of the store removes it.
+bool writeAtomically(const std::filesystem::path& target, std::string_view text, WriteError& failure) {
+    const std::filesystem::path temp = tempName(target);
+    const auto fail = [&](std::string step) {
+        failure = {std::move(step), errno};
+        return false;
+    };
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) {
-        error = "cannot create " + temp.string() + ": " + errnoText();
-        return false;
+        return fail("cannot create " + temp.string());
     }
-    bool ok = writeAll(fd, text);
-    if (!ok) {
-        error = "cannot write " + temp.string() + ": " + errnoText();
-    } else if (::fsync(fd) != 0) {
-        ok = false;
-        error = "cannot sync " + temp.string() + ": " + errnoText();
-    }
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        error = "cannot close " + temp.string() + ": " + errnoText();
-    }
-    if (ok && ::rename(temp.c_str(), target.c_str()) != 0) {
-        ok = false;
-        error = "cannot rename " + temp.string() + " to " + target.string() + ": " + errnoText();
-    }
+    bool ok = writeAll(fd, text) || fail("cannot write " + temp.string());
+    ok = ok && (::fsync(fd) == 0 || fail("cannot sync " + temp.string()));
+    ok = (::close(fd) == 0 || !ok || fail("cannot close " + temp.string())) && ok;
+    ok = ok && (::rename(temp.c_str(), target.c_str()) == 0 ||
+                fail("cannot rename " + temp.string() + " to " + target.string()));
     if (!ok) {
         ::unlink(temp.c_str());
         return false;
     }
-    std::filesystem::path folder = target.parent_path();
-    if (folder.empty()) {
-        folder = ".";
-    }
+    const std::filesystem::path folder = folderOf(target);
     const int dfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dfd < 0) {
-        error = "cannot open folder " + folder.string() + ": " + errnoText();
-        return false;
+        return fail("cannot open folder " + folder.string());
     }
-    if (::fsync(dfd) != 0) {
-        ok = false;
-        error = "cannot sync folder " + folder.string() + ": " + errnoText();
-    }
+    ok = ::fsync(dfd) == 0 || fail("cannot sync folder " + folder.string());
     ::close(dfd);
     return ok;
+}
+
+enum class LockState {
+    Held, // this process holds the lock
+    None, // no lock here: not offered, or the lock file cannot be made
+    Busy, // another process held it for the whole wait
+};
+
+struct StoreLock {
+    LockState state = LockState::None;
+    int fd = -1;
+    pid_t holder = 0; // the process that holds it, when the system says
+};
+
+// Takes the advisory lock on PATH.lock: a POSIX record lock (fcntl), which
+// bionic and Emscripten's libc offer too, on a file of its own, because the
+// store file itself is replaced by every write. The holder removes the lock
+// file when it lets go; a lock taken meanwhile on the removed file locks
+// nothing, so the lock is taken again on the file now at the name. While
+// another process holds it, tries again at growing intervals until wait has
+// passed.
+StoreLock lockStore(const std::filesystem::path& lockPath, std::chrono::milliseconds wait) {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point deadline = Clock::now() + wait;
+    std::chrono::milliseconds pause{1};
+    for (int tries = 0; tries < kMaxLockTries;) {
+        const int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+        if (fd < 0) {
+            return {};
+        }
+        struct stat held {};
+        if (::fstat(fd, &held) != 0 || !S_ISREG(held.st_mode)) {
+            ::close(fd);
+            return {};
+        }
+        struct flock whole {};
+        whole.l_type = F_WRLCK;
+        whole.l_whence = SEEK_SET;
+        if (::fcntl(fd, F_SETLK, &whole) == 0) {
+            struct stat named {};
+            if (::stat(lockPath.c_str(), &named) == 0 && named.st_dev == held.st_dev &&
+                named.st_ino == held.st_ino) {
+                return {LockState::Held, fd, 0};
+            }
+            ::close(fd);
+            ++tries;
+            continue;
+        }
+        const int error = errno;
+        if (error != EACCES && error != EAGAIN) {
+            // No such lock here (ENOSYS, EOPNOTSUPP, ENOLCK on some network
+            // file systems, ...) or a failure of the call itself: the store
+            // goes on without a lock; its writers still never share a
+            // temporary file.
+            ::close(fd);
+            return {};
+        }
+        pid_t holder = 0;
+        if (::fcntl(fd, F_GETLK, &whole) == 0 && whole.l_type != F_UNLCK) {
+            holder = whole.l_pid;
+        }
+        ::close(fd);
+        const Clock::time_point now = Clock::now();
+        if (now >= deadline) {
+            return {LockState::Busy, -1, holder};
+        }
+        std::this_thread::sleep_for(
+            std::min<Clock::duration>(pause, std::chrono::duration_cast<Clock::duration>(deadline - now)));
+        pause = std::min(pause * 2, std::chrono::milliseconds(50));
+    }
+    return {};
+}
+
+// Whether process pid is known to be gone. A process that exists but is not
+// ours to signal (EPERM), or a system that cannot tell, counts as alive.
+bool processGone(long pid) {
+    return pid > 0 && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+}
+
+// Removes the temporary files that writers killed half-way through a write
+// left beside target: PATH.tmp.PID of a process that is gone (or of this
+// process, which has not written yet), and, when this process holds the
+// store's lock, PATH.tmp of earlier builds, whose writer can only be a
+// crashed one then. A file of a live process is left alone: it may be
+// writing.
+void removeLeftovers(const std::filesystem::path& target, bool locked) {
+    const std::filesystem::path folder = folderOf(target);
+    const std::string prefix = target.filename().string() + std::string(kTempSuffix);
+    std::vector<std::string> names;
+    if (DIR* dir = ::opendir(folder.c_str())) {
+        while (const dirent* entry = ::readdir(dir)) {
+            const std::string_view name = entry->d_name;
+            if (!name.starts_with(prefix)) {
+                continue;
+            }
+            const std::string_view rest = name.substr(prefix.size());
+            bool remove = false;
+            if (rest.empty()) {
+                remove = locked;
+            } else if (rest.front() == '.') {
+                const std::string_view digits = rest.substr(1);
+                long pid = 0;
+                const auto [ptr, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), pid);
+                remove = ec == std::errc() && ptr == digits.data() + digits.size() &&
+                         std::to_string(pid) == digits && pid <= std::numeric_limits<pid_t>::max() &&
+                         (pid == ::getpid() || processGone(pid));
+            }
+            if (remove) {
+                names.emplace_back(name);
+            }
+        }
+        ::closedir(dir);
+    }
+    for (const std::string& name : names) {
+        ::unlink((folder / name).c_str());
+    }
 }
 
 enum class ReadResult { Ok, Absent, Failed };
@@ -217,8 +348,7 @@ ReadResult readFile(const std::filesystem::path& path, std::string& text, std::s
 // looked up (too long, a folder without search permission, ...) and after a
 // bounded number of tries; why then says what stopped it.
 std::optional<std::filesystem::path> freeCorruptName(const std::filesystem::path& path, std::string& why) {
-    std::filesystem::path name = path;
-    name += ".corrupt";
+    std::filesystem::path name = withSuffix(path, ".corrupt");
     for (int n = 1;; ++n) {
         std::error_code ec;
         const auto type = std::filesystem::symlink_status(name, ec).type();
@@ -234,8 +364,7 @@ std::optional<std::filesystem::path> freeCorruptName(const std::filesystem::path
             why = "no free name up to " + name.string();
             return std::nullopt;
         }
-        name = path;
-        name += ".corrupt." + std::to_string(n);
+        name = withSuffix(path, ".corrupt." + std::to_string(n));
     }
 }
 
@@ -259,12 +388,19 @@ SettingsStore& SettingsStore::get() {
     return store;
 }
 
-void SettingsStore::open(const std::filesystem::path& path) {
-    std::lock_guard file(fileMutex);
+void SettingsStore::open(const std::filesystem::path& path, std::chrono::milliseconds lockWait) {
+    std::lock_guard file(fileMutex_);
+    releaseLock();
+
+    const StoreLock lock = lockStore(withSuffix(path, ".lock"), lockWait);
+    const bool busy = lock.state == LockState::Busy;
+    if (!busy) {
+        removeLeftovers(path, lock.state == LockState::Held);
+    }
+
     Map loaded;
     std::string text;
     std::string error;
-    bool keepPath = true;
     Parsed parsed = Parsed::Whole;
     switch (readFile(path, text, error)) {
     case ReadResult::Absent:
@@ -276,7 +412,21 @@ void SettingsStore::open(const std::filesystem::path& path) {
         parsed = parseUpToCut(text, loaded, error);
         break;
     }
-    if (parsed != Parsed::Whole) {
+
+    bool save = true;
+    if (busy) {
+        // The other process owns the file: nothing here is moved or written,
+        // and what it saved is read (its writes replace the file whole).
+        save = false;
+        const std::string holder = lock.holder > 0 ? " (process " + std::to_string(lock.holder) + ")" : "";
+        const std::string state = parsed == Parsed::Whole
+                                      ? std::string()
+                                      : std::string("; it is ") + damageWord(parsed) + " (" + error + "), " +
+                                            whatLoads(parsed, loaded.size());
+        log::warn("settings store %s is in use by another process%s, still after %lld ms%s; running from "
+                  "memory, nothing will be saved",
+                  path.c_str(), holder.c_str(), static_cast<long long>(lockWait.count()), state.c_str());
+    } else if (parsed != Parsed::Whole) {
         std::string why;
         const std::optional<std::filesystem::path> aside = freeCorruptName(path, why);
         if (aside && ::rename(path.c_str(), aside->c_str()) == 0) {
@@ -292,19 +442,40 @@ void SettingsStore::open(const std::filesystem::path& path) {
                 "settings store %s is %s (%s) and cannot be moved aside (%s); %s, nothing will be saved",
                 path.c_str(), damageWord(parsed), error.c_str(), why.c_str(),
                 whatLoads(parsed, loaded.size()).c_str());
-            keepPath = false;
+            save = false;
         }
     }
-    std::lock_guard lock(mutex_);
-    path_ = keepPath ? path : std::filesystem::path();
+
+    lockPath_ = lock.state == LockState::Held ? withSuffix(path, ".lock") : std::filesystem::path();
+    lockFd_ = lock.fd;
+    lockOwner_ = ::getpid();
+    std::lock_guard values(mutex_);
+    path_ = save ? path : std::filesystem::path();
     values_ = std::move(loaded);
 }
 
 void SettingsStore::close() {
-    std::lock_guard file(fileMutex);
+    std::lock_guard file(fileMutex_);
+    releaseLock();
     std::lock_guard lock(mutex_);
     path_.clear();
     values_.clear();
+}
+
+// The lock file is removed while the lock is still held, so that a process
+// waiting for it finds the name gone (or a new file) once it gets it. A
+// forked child holds no lock of its parent's (record locks are not
+// inherited) and leaves the parent's file alone.
+void SettingsStore::releaseLock() {
+    if (lockFd_ < 0) {
+        return;
+    }
+    if (lockOwner_ == ::getpid() && !lockPath_.empty()) {
+        ::unlink(lockPath_.c_str());
+    }
+    ::close(lockFd_);
+    lockFd_ = -1;
+    lockPath_.clear();
 }
 
 int SettingsStore::getInt(std::string_view key) const {
@@ -349,31 +520,58 @@ void SettingsStore::set(std::string_view key, Value value, std::string_view show
     trace::emit("store", std::string(key) + " " + std::string(shown));
 }
 
-// Without an open file the keys stay in memory and flush reports false: they
-// have not been saved, and saying otherwise would report a failure as
-// success. That case is not warned about; it is the normal state of tests
-// that never open a file.
-bool SettingsStore::flush() {
-    // Taking the file lock before the snapshot orders concurrent flushes: the
-    // one that writes last also took the newest snapshot.
-    std::lock_guard file(fileMutex);
+// Takes what is in memory now and writes it.
+bool SettingsStore::writeNow(std::string* reason, bool traceFlush) {
     std::filesystem::path target;
     std::string text;
     {
         std::lock_guard lock(mutex_);
         target = path_;
-        text = serialize(values_);
+        if (!target.empty()) {
+            text = serialize(values_);
+        }
     }
-    trace::emit("store-flush");
+    if (traceFlush) {
+        trace::emit("store-flush");
+    }
     if (target.empty()) {
         return false;
     }
-    std::string error;
-    if (!writeAtomically(target, text, error)) {
-        log::warn("settings store %s not saved: %s", target.c_str(), error.c_str());
+    WriteError failure;
+    if (!writeAtomically(target, text, failure)) {
+        log::warn("settings store %s not saved: %s: %s", target.c_str(), failure.step.c_str(),
+                  errnoText(failure.error).c_str());
+        if (reason) {
+            *reason = errnoText(failure.error);
+        }
         return false;
     }
     return true;
+}
+
+// Without an open file the keys stay in memory and flush reports false: they
+// have not been saved, and saying otherwise would report a failure as
+// success. That case is not warned about; it is the normal state of tests
+// that never open a file.
+bool SettingsStore::flush() {
+    // Taking the file lock before the snapshot orders concurrent writes: the
+    // one that writes last also took the newest snapshot.
+    std::lock_guard file(fileMutex_);
+    return writeNow(nullptr, true);
+}
+
+bool SettingsStore::createFile(std::string& reason) {
+    std::lock_guard file(fileMutex_);
+    std::filesystem::path target;
+    {
+        std::lock_guard lock(mutex_);
+        target = path_;
+    }
+    struct stat st {};
+    if (target.empty() || ::stat(target.c_str(), &st) == 0) {
+        return true;
+    }
+    return writeNow(&reason, false);
 }
 
 SettingsStore::Map SettingsStore::snapshot() const {

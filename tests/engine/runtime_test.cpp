@@ -167,11 +167,15 @@ TEST_F(RuntimeTest, OnlyOneLivesAtATime) {
 TEST_F(RuntimeTest, AStoreThatCannotBeMadeLeavesNothingInstalled) {
     eng::headless::InProcessHost host;
     test::CapturedLog log;
-    EXPECT_THROW(eng::Runtime({.host = &host,
-                               .log = &log,
-                               .settingsPath = dir_ / "no-such-folder" / "store.txt",
-                               .createSettingsFile = true}),
-                 std::runtime_error);
+    const fs::path store = dir_ / "no-such-folder" / "store.txt";
+    std::string message;
+    try {
+        eng::Runtime runtime({.host = &host, .log = &log, .settingsPath = store, .createSettingsFile = true});
+    } catch (const std::runtime_error& e) {
+        message = e.what();
+    }
+    // The message names the store and the reason.
+    EXPECT_EQ(message, "cannot create the store " + store.string() + ": No such file or directory");
     EXPECT_EQ(log.warnings().size(), 1u);
     EXPECT_EQ(eng::host::vm(), nullptr);
     EXPECT_TRUE(eng::settings().path().empty());

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <climits>
 #include <csignal>
 #include <fstream>
@@ -30,26 +31,75 @@ void writeBytes(const fs::path& p, std::string_view bytes) {
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-// Runs body in a child process and waits up to seconds for it: its exit
-// status, or -1 when it did not end by itself (it is killed then). A hang
-// fails the test instead of stopping the whole test program.
-int statusWithin(int seconds, const std::function<int()>& body) {
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::_exit(body());
+// Waits up to seconds for child: its exit status, or -1 when it did not end
+// by itself (it is killed then) or was ended by a signal. A hang fails the
+// test instead of stopping the whole test program.
+int waitWithin(int seconds, pid_t child) {
+    if (child <= 0) {
+        return -1;
     }
-    for (int i = 0; child > 0 && i < seconds * 100; ++i) {
+    for (int i = 0; i < seconds * 100; ++i) {
         int status = 0;
         if (::waitpid(child, &status, WNOHANG) == child) {
             return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         }
         ::usleep(10'000);
     }
-    if (child > 0) {
-        ::kill(child, SIGKILL);
-        ::waitpid(child, nullptr, 0);
-    }
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
     return -1;
+}
+
+// Runs body in a child process and waits up to seconds for it.
+int statusWithin(int seconds, const std::function<int()>& body) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::_exit(body());
+    }
+    return waitWithin(seconds, child);
+}
+
+// Runs body(0) ... body(n - 1) in n child processes that start together:
+// each waits at a gate that opens once all of them exist. Their exit
+// statuses in order, as waitWithin gives them (all within seconds).
+std::vector<int> atOnce(int n, int seconds, const std::function<int(int)>& body) {
+    int gate[2];
+    if (::pipe(gate) != 0) {
+        return {};
+    }
+    std::vector<pid_t> children;
+    for (int i = 0; i < n; ++i) {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::close(gate[1]);
+            char c = 0;
+            while (::read(gate[0], &c, 1) < 0 && errno == EINTR) {
+            }
+            ::_exit(body(i));
+        }
+        children.push_back(child);
+    }
+    ::close(gate[0]);
+    ::close(gate[1]); // the last write end: every child's read ends
+    std::vector<int> statuses;
+    for (const pid_t child : children) {
+        statuses.push_back(waitWithin(seconds, child));
+    }
+    return statuses;
+}
+
+// The names in a folder, sorted.
+std::vector<std::string> namesIn(const fs::path& dir) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+bool contains(std::string_view text, std::string_view part) {
+    return text.find(part) != std::string_view::npos;
 }
 
 class SettingsTest : public ::testing::Test {
@@ -624,9 +674,189 @@ TEST_F(SettingsTest, KilledWhileFlushingLeavesOldOrNewFile) {
         }
         ASSERT_TRUE(log_.warnings().empty()) << log_.warnings()[0];
         ASSERT_FALSE(fs::exists(corrupt()));
+        // The temporary file the child may have left is gone with the open,
+        // the lock file with the close: nothing but the store stays.
+        ASSERT_FALSE(fs::exists(path_.string() + ".tmp." + std::to_string(child))) << "round " << round;
         settings().close();
+        const std::vector<std::string> left = namesIn(dir_);
+        ASSERT_TRUE(left.empty() || left == std::vector<std::string>{path_.filename().string()})
+            << "round " << round << ": " << left.size() << " files, the first " << left[0];
     }
     EXPECT_GT(lastState, 0) << "no flush ever finished";
+}
+
+// ---- two processes on one store ---------------------------------------------
+
+// Processes that start together on one store, many rounds: each adds one to
+// a count and writes a key of its own. The lock lets one at a time in, so
+// no save is lost and every file is whole; one that found the store taken
+// for longer than its wait runs from memory, says so and saves nothing.
+TEST_F(SettingsTest, ProcessesStartedAtOnceNeitherDamageNorLoseTheStore) {
+    constexpr int kRounds = 25;
+    constexpr int kProcesses = 4;
+    constexpr int kSaved = 0;
+    constexpr int kFromMemory = 4;
+    int count = 0;
+    std::vector<std::string> savedKeys;
+    std::vector<std::string> unsavedKeys;
+    int fromMemory = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        const auto key = [&](int i) { return "r" + std::to_string(round) + "p" + std::to_string(i); };
+        const std::vector<int> statuses = atOnce(kProcesses, 60, [&](int i) {
+            settings().open(path_);
+            settings().setInt("count", settings().getInt("count") + 1);
+            settings().setBool(key(i), true);
+            int saves = 0;
+            for (int k = 0; k < 3; ++k) {
+                settings().setInt("last", i * 10 + k);
+                saves += settings().flush() ? 1 : 0;
+            }
+            settings().close();
+            const auto w = log_.warnings();
+            if (saves == 3 && w.empty()) {
+                return kSaved;
+            }
+            const bool said = w.size() == 1 && contains(w[0], "in use by another process") &&
+                              contains(w[0], "nothing will be saved");
+            return saves == 0 && said ? kFromMemory : 1;
+        });
+        ASSERT_EQ(statuses.size(), static_cast<std::size_t>(kProcesses));
+        for (int i = 0; i < kProcesses; ++i) {
+            ASSERT_TRUE(statuses[i] == kSaved || statuses[i] == kFromMemory)
+                << "process " << i << ": status " << statuses[i];
+            if (statuses[i] == kSaved) {
+                ++count;
+                savedKeys.push_back(key(i));
+            } else {
+                ++fromMemory;
+                unsavedKeys.push_back(key(i));
+            }
+        }
+        settings().open(path_);
+        ASSERT_TRUE(log_.warnings().empty()) << log_.warnings()[0];
+        ASSERT_EQ(settings().getInt("count"), count) << "a save was lost";
+        for (const std::string& k : savedKeys) {
+            ASSERT_TRUE(settings().getBool(k)) << k;
+        }
+        for (const std::string& k : unsavedKeys) {
+            ASSERT_FALSE(settings().getBool(k)) << k;
+        }
+        settings().close();
+        ASSERT_EQ(namesIn(dir_), std::vector<std::string>{"store.txt"});
+    }
+    RecordProperty("ran_from_memory", fromMemory);
+}
+
+// While one process holds the store, a second waits, then runs from memory
+// with what the first saved, says who holds it, and saves nothing.
+TEST_F(SettingsTest, StoreInUseByAnotherProcessRunsFromMemoryAndSaysSo) {
+    settings().open(path_);
+    settings().setBool("neckless", true);
+    ASSERT_TRUE(settings().flush());
+    const std::string saved = readBytes(path_);
+    const std::string holder = "in use by another process (process " + std::to_string(::getpid()) + ")";
+    const int status = statusWithin(20, [&] {
+        settings().open(path_, std::chrono::milliseconds(50));
+        const auto w = log_.warnings();
+        if (w.size() != 1 || !contains(w[0], path_.string()) || !contains(w[0], holder) ||
+            !contains(w[0], "nothing will be saved")) {
+            return 1;
+        }
+        if (!settings().getBool("neckless") || !settings().path().empty()) {
+            return 2;
+        }
+        settings().setBool("tail", true);
+        const bool flushed = settings().flush();
+        settings().close();
+        return flushed ? 3 : 0;
+    });
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(readBytes(path_), saved);
+    EXPECT_EQ(namesIn(dir_), (std::vector<std::string>{"store.txt", "store.txt.lock"})); // still this one's
+    settings().close();
+    EXPECT_EQ(namesIn(dir_), std::vector<std::string>{"store.txt"});
+}
+
+// A process that waits for a store gets it once the holder lets go, and
+// keeps what the holder saved.
+TEST_F(SettingsTest, ProcessWaitingForAStoreGetsItOnceLetGo) {
+    settings().open(path_);
+    settings().setBool("neckless", true);
+    ASSERT_TRUE(settings().flush());
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(ready[0]);
+        const bool told = ::write(ready[1], "w", 1) == 1;
+        settings().open(path_, std::chrono::seconds(30));
+        bool ok =
+            told && log_.warnings().empty() && settings().getBool("neckless") && settings().path() == path_;
+        settings().setBool("tail", true);
+        ok = settings().flush() && ok;
+        settings().close();
+        ::_exit(ok ? 0 : 1);
+    }
+    ::close(ready[1]);
+    char c = 0;
+    ASSERT_EQ(::read(ready[0], &c, 1), 1); // the child is about to open the store
+    ::close(ready[0]);
+    settings().close();
+    EXPECT_EQ(waitWithin(60, child), 0);
+    settings().open(path_);
+    EXPECT_TRUE(settings().getBool("neckless"));
+    EXPECT_TRUE(settings().getBool("tail"));
+    EXPECT_TRUE(log_.warnings().empty());
+}
+
+// A writer killed half-way leaves its temporary file; the next open removes
+// those of processes that are gone, and leaves alone what a live process may
+// still be writing and what the store never names.
+TEST_F(SettingsTest, LeftoverTemporaryFilesOfGoneWritersAreRemoved) {
+    const pid_t gone = ::fork();
+    if (gone == 0) {
+        ::_exit(0);
+    }
+    ASSERT_EQ(::waitpid(gone, nullptr, 0), gone);
+    int hold[2];
+    ASSERT_EQ(::pipe(hold), 0);
+    const pid_t live = ::fork();
+    if (live == 0) {
+        ::close(hold[1]);
+        char c = 0;
+        (void)::read(hold[0], &c, 1);
+        ::_exit(0);
+    }
+    ::close(hold[0]);
+
+    struct Case {
+        std::string name;
+        bool removed;
+    };
+    const std::string base = path_.filename().string();
+    const std::vector<Case> cases = {
+        {base + ".tmp", true}, // the name of earlier builds, while this process holds the lock
+        {base + ".tmp." + std::to_string(gone), true},
+        {base + ".tmp." + std::to_string(::getpid()), true}, // this process's, before it wrote
+        {base + ".tmp." + std::to_string(live), false},      // a live process may be writing it
+        {base + ".tmp.0" + std::to_string(gone), false},
+        {base + ".tmp.x", false},
+        {base + ".tmpx", false},
+        {"other.txt.tmp." + std::to_string(gone), false},
+    };
+    for (const Case& c : cases) {
+        writeBytes(dir_ / c.name, "int te");
+    }
+    writeBytes(path_, written({{"temp", 1}}));
+    settings().open(path_);
+    EXPECT_EQ(settings().getInt("temp"), 1);
+    EXPECT_TRUE(log_.warnings().empty());
+    for (const Case& c : cases) {
+        EXPECT_EQ(fs::exists(dir_ / c.name), !c.removed) << c.name;
+    }
+    ::close(hold[1]);
+    EXPECT_EQ(waitWithin(20, live), 0);
 }
 
 } // namespace

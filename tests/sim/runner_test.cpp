@@ -5,11 +5,14 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <engine/Settings.h>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <regex>
 #include <string>
 #include <sys/resource.h>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -224,6 +227,15 @@ TEST_F(RunnerTest, DamagedStoreThatCannotBeMovedAsideDoesNotHang) {
     EXPECT_EQ(readFile(dir_ / store), "damaged\n");
 }
 
+// A store that cannot be made stops the run at once, with the reason.
+TEST_F(RunnerTest, StoreThatCannotBeMadeSaysWhy) {
+    const SimRun r = script("wait 1\n", {"--store", "no-such-folder/s.store"});
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.err.find("cannot create the store no-such-folder/s.store: No such file or directory"),
+              std::string::npos)
+        << r.err;
+}
+
 TEST_F(RunnerTest, TraceLinesHaveTimeKindDetail) {
     const SimRun r = script("wait 1\ntap 384 512\nwait 0.5\n");
     ASSERT_EQ(r.status, 0) << r.err;
@@ -387,6 +399,79 @@ TEST_F(RunnerTest, FirstLaunchWritesDefaultsOnceSecondLaunchWritesNothing) {
 
     // Without --store every run is a fresh installation.
     EXPECT_EQ(script("wait 0.1\n").kind("store").size(), 18u);
+}
+
+// Runners started together on one store, round after round: each launch
+// finds a whole store and none loses what another saved. One runner at a
+// time holds the store; one that waited for it in vain plays from memory
+// and says so. A fresh store and one a player has used take turns.
+TEST_F(RunnerTest, RunnersStartedAtOnceOnOneStoreKeepItWhole) {
+    constexpr int kRounds = 10;
+    constexpr int kRunners = 4;
+    writeFile(dir_ / "script.txt", "wait 0.5\n");
+    const fs::path store = dir_ / "s.store";
+    // A player's store: the unlock reset done, the first-run marker not yet.
+    eng::SettingsStore::Map used{{"temp", 1}, {"neckless", true}};
+    for (const char* k : kUnlockKeys) {
+        used.try_emplace(k, false);
+    }
+    for (int round = 0; round < kRounds; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        const bool fresh = round % 2 == 0;
+        fs::remove(store);
+        if (!fresh) {
+            writeFile(store, eng::SettingsStore::serialize(used));
+        }
+        std::vector<SimRun> runs(kRunners);
+        std::vector<std::thread> threads;
+        for (int i = 0; i < kRunners; ++i) {
+            threads.emplace_back([&, i] {
+                runs[i] = sim_.run({"--store", "s.store", "--trace", "/dev/null", "script.txt"});
+            });
+        }
+        for (std::thread& t : threads) {
+            t.join();
+        }
+        for (int i = 0; i < kRunners; ++i) {
+            ASSERT_EQ(runs[i].status, 0) << "runner " << i << ": " << runs[i].err;
+            for (const std::string& line : lines(runs[i].err)) {
+                EXPECT_NE(line.find("is in use by another process"), std::string::npos)
+                    << "runner " << i << ": " << line;
+                EXPECT_NE(line.find("nothing will be saved"), std::string::npos)
+                    << "runner " << i << ": " << line;
+            }
+        }
+        eng::SettingsStore::Map keys;
+        std::string error;
+        ASSERT_TRUE(eng::SettingsStore::parse(readFile(store), keys, error)) << error;
+        EXPECT_EQ(keys.size(), 18u);
+        EXPECT_EQ(keys.at("temp2"), eng::SettingsStore::Value(1));
+        EXPECT_EQ(keys.at("neckless"), eng::SettingsStore::Value(!fresh)) << "an unlock was lost";
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(dir_)) {
+            names.push_back(entry.path().filename().string());
+        }
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names, (std::vector<std::string>{"s.store", "script.txt"}));
+    }
+}
+
+// A runner on a store another process holds waits for it a moment, then
+// plays from memory: it says so, names the holder and saves nothing.
+TEST_F(RunnerTest, RunnerOnAStoreInUsePlaysFromMemoryAndSaysSo) {
+    const fs::path store = dir_ / "s.store";
+    eng::settings().open(store);
+    const SimRun r = script("wait 0.1\ndump d.json\n", {"--store", "s.store"});
+    eng::settings().close();
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("s.store is in use by another process (process " + std::to_string(::getpid()) + ")"),
+              std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("nothing will be saved"), std::string::npos) << r.err;
+    // It played its first launch from memory.
+    EXPECT_EQ(r.kind("store-flush").size(), 18u);
+    EXPECT_EQ(dump("d.json").at("store").at("temp2").get<double>(), 1);
+    EXPECT_FALSE(fs::exists(store));
 }
 
 TEST_F(RunnerTest, LanguageChoiceIsKeptByTheNextProcess) {

@@ -1,24 +1,33 @@
 // The persistent key-value settings store: integer and boolean keys.
 //
-// Keys live in memory; reads never touch the disk. flush() writes the whole
-// store atomically (temporary file, fsync, rename, fsync of the folder), so a
-// crash at any moment leaves the old or the new content. A file that cannot
-// be read or parsed is kept aside as PATH.corrupt and gives one warning line;
-// a file cut short still yields the keys of its whole lines before the cut,
-// anything else damaged an empty store. Only a regular file of at most a few
-// megabytes is read; anything else at the path counts as damaged.
-// Thread-safe.
+// Keys live in memory; reads never touch the disk. flush() replaces the
+// whole file atomically (a temporary file of this process's own, fsync,
+// rename, fsync of the folder), so a crash at any moment leaves the old or
+// the new content. A file that cannot be read or parsed is kept aside as
+// PATH.corrupt and gives one warning line; a file cut short still yields the
+// keys of its whole lines before the cut, anything else damaged an empty
+// store. Only a regular file of at most a few megabytes is read; anything
+// else at the path counts as damaged. Thread-safe.
+//
+// One process at a time saves to a store: open() takes an advisory lock
+// (PATH.lock, removed again by close()) for as long as the store is open. A
+// second process waits a moment for it, then runs from memory and saves
+// nothing, saying so. Where the platform offers no lock the store works
+// without one; its writers still never share a temporary file.
 //
 // File format: a header line, then one key a line in key order, "int KEY
 // VALUE" or "bool KEY true|false" with single spaces, then "end COUNT", the
 // number of keys, so that a file cut anywhere is found out.
 #pragma once
 
+#include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <sys/types.h>
 #include <variant>
 
 namespace eng {
@@ -28,12 +37,18 @@ class SettingsStore {
     using Value = std::variant<int, bool>;
     using Map = std::map<std::string, Value, std::less<>>;
 
+    // How long open() waits for another process to let go of the store.
+    static constexpr std::chrono::milliseconds kLockWait{2000};
+
     static SettingsStore& get();
 
-    // Loads path (absent: empty store, created on the first flush).
-    void open(const std::filesystem::path& path);
-    // Drops every key and forgets the file (tests).
+    // Loads path (absent: empty store, created on the first flush). While
+    // another process holds the store, waits up to lockWait for it.
+    void open(const std::filesystem::path& path, std::chrono::milliseconds lockWait = kLockWait);
+    // Lets go of the file and drops every key.
     void close();
+    // The file the store saves to; empty when it saves nothing (none was
+    // opened, or the store runs from memory).
     const std::filesystem::path& path() const { return path_; }
 
     // Absent keys, or keys of the other type, read 0 / false.
@@ -41,11 +56,17 @@ class SettingsStore {
     bool getBool(std::string_view key) const;
     void setInt(std::string_view key, int value);
     void setBool(std::string_view key, bool value);
-    // Returns false (and warns) when the file could not be written.
+    // Returns false (and warns) when the file could not be written, false
+    // without a warning when the store saves to no file.
     bool flush();
 
+    // Writes the file at once when the store saves to a file that does not
+    // exist yet; false with the reason (the error's text) when that failed.
+    // A store running from memory has nothing to create.
+    bool createFile(std::string& reason);
+
     // Every key, sorted by name.
-    std::map<std::string, Value, std::less<>> snapshot() const;
+    Map snapshot() const;
 
     // What a read of the text format found.
     enum class Parsed {
@@ -60,14 +81,30 @@ class SettingsStore {
     // lines before the cut (each line stands alone; a cut inside a line
     // drops that line); error says why the text is not whole.
     static Parsed parseUpToCut(std::string_view text, Map& out, std::string& error);
-    static std::string serialize(const std::map<std::string, Value, std::less<>>& values);
+    static std::string serialize(const Map& values);
 
   private:
     SettingsStore() = default;
     void set(std::string_view key, Value value, std::string_view shown);
+    // Writes what is in memory now; the file mutex is held. reason gets the
+    // error's text.
+    bool writeNow(std::string* reason, bool traceFlush);
+    // Lets go of the lock file; the file mutex is held.
+    void releaseLock();
+
+    // Serialises whole writes (and open/close against them). Kept apart
+    // from the value mutex so that a write, which waits for the disk, never
+    // holds up the main loop's reads. Taken before mutex_, never after.
+    std::mutex fileMutex_;
+    // Under fileMutex_: the lock file while this process holds it (-1: none)
+    // and which process took it (a forked child must not remove it).
+    int lockFd_ = -1;
+    std::filesystem::path lockPath_;
+    pid_t lockOwner_ = 0;
+
     mutable std::mutex mutex_;
     std::filesystem::path path_;
-    std::map<std::string, Value, std::less<>> values_;
+    Map values_;
 };
 
 inline SettingsStore& settings() {

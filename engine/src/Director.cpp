@@ -2,6 +2,7 @@
 
 #include "engine/Painter.h"
 #include "engine/Renderer.h"
+#include "engine/Settings.h"
 #include "engine/Trace.h"
 
 #include <algorithm>
@@ -34,6 +35,15 @@ Renderer* noDrawing() {
     static NoDrawing renderer;
     return &renderer;
 }
+
+// The settings store's flushes during a frame reach the disk together when
+// the frame ends, also when it ends by an exception.
+struct StoreBatch {
+    StoreBatch() { settings().beginBatch(); }
+    ~StoreBatch() { settings().commit(); }
+    StoreBatch(const StoreBatch&) = delete;
+    StoreBatch& operator=(const StoreBatch&) = delete;
+};
 
 } // namespace
 
@@ -144,6 +154,7 @@ bool Director::stepFrame(double dt) {
     if (!animating_) {
         return false;
     }
+    const StoreBatch storeBatch;
     inFrame_ = true;
     ++frames_;
     time_ += dt;

@@ -36,6 +36,9 @@ Runtime::Runtime(RuntimeDef def) {
                                          reason);
             }
         }
+        // The launch, until the first frame, counts as a frame: its flushes
+        // reach the disk together when the first frame begins.
+        settings().beginBatch();
         trace::setSink(std::move(def.trace));
         seedRandom(def.randomSeed);
         Application::setLanguageCode(std::move(def.languageCode));
@@ -72,6 +75,9 @@ Application& Runtime::startApplication(const ApplicationFactory& make) {
 // records. Then the scene ends while everything its nodes may touch still
 // exists, and the application goes before the backends it may call.
 void Runtime::restore() {
+    // What the game flushed is made durable first, while the program's log
+    // can still report a failure.
+    settings().commit();
     trace::setSink({});
     log::setSink(nullptr);
     director().reset();

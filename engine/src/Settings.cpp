@@ -390,6 +390,11 @@ SettingsStore& SettingsStore::get() {
 
 void SettingsStore::open(const std::filesystem::path& path, std::chrono::milliseconds lockWait) {
     std::lock_guard file(fileMutex_);
+    // What the game flushed to the file open until now is written before
+    // that file is let go.
+    if (lockFd_ < 0 || lockOwner_ == ::getpid()) {
+        writeNow(nullptr, false, true);
+    }
     releaseLock();
 
     const StoreLock lock = lockStore(withSuffix(path, ".lock"), lockWait);
@@ -452,14 +457,21 @@ void SettingsStore::open(const std::filesystem::path& path, std::chrono::millise
     std::lock_guard values(mutex_);
     path_ = save ? path : std::filesystem::path();
     values_ = std::move(loaded);
+    batchThread_ = {};
+    pending_ = false;
 }
 
 void SettingsStore::close() {
     std::lock_guard file(fileMutex_);
+    if (lockFd_ < 0 || lockOwner_ == ::getpid()) {
+        writeNow(nullptr, false, true);
+    }
     releaseLock();
     std::lock_guard lock(mutex_);
     path_.clear();
     values_.clear();
+    batchThread_ = {};
+    pending_ = false;
 }
 
 // The lock file is removed while the lock is still held, so that a process
@@ -520,12 +532,19 @@ void SettingsStore::set(std::string_view key, Value value, std::string_view show
     trace::emit("store", std::string(key) + " " + std::string(shown));
 }
 
-// Takes what is in memory now and writes it.
-bool SettingsStore::writeNow(std::string* reason, bool traceFlush) {
+// Takes what is in memory now and writes it; every flush that waited is
+// covered by it, whether the write succeeds or not (a failed write is warned
+// about, and the game's next flush tries again). onlyIfPending: nothing is
+// written unless a flush waits.
+bool SettingsStore::writeNow(std::string* reason, bool traceFlush, bool onlyIfPending) {
     std::filesystem::path target;
     std::string text;
     {
         std::lock_guard lock(mutex_);
+        if (onlyIfPending && !pending_) {
+            return true;
+        }
+        pending_ = false;
         target = path_;
         if (!target.empty()) {
             text = serialize(values_);
@@ -537,6 +556,7 @@ bool SettingsStore::writeNow(std::string* reason, bool traceFlush) {
     if (target.empty()) {
         return false;
     }
+    fileWrites_.fetch_add(1, std::memory_order_relaxed);
     WriteError failure;
     if (!writeAtomically(target, text, failure)) {
         log::warn("settings store %s not saved: %s: %s", target.c_str(), failure.step.c_str(),
@@ -554,10 +574,45 @@ bool SettingsStore::writeNow(std::string* reason, bool traceFlush) {
 // success. That case is not warned about; it is the normal state of tests
 // that never open a file.
 bool SettingsStore::flush() {
+    {
+        std::lock_guard lock(mutex_);
+        if (batchThread_ == std::this_thread::get_id()) {
+            const bool saves = !path_.empty();
+            pending_ = pending_ || saves;
+            trace::emit("store-flush");
+            return saves;
+        }
+    }
     // Taking the file lock before the snapshot orders concurrent writes: the
     // one that writes last also took the newest snapshot.
     std::lock_guard file(fileMutex_);
-    return writeNow(nullptr, true);
+    return writeNow(nullptr, true, false);
+}
+
+void SettingsStore::beginBatch() {
+    {
+        std::lock_guard lock(mutex_);
+        batchThread_ = std::this_thread::get_id();
+        if (!pending_) {
+            return;
+        }
+    }
+    // A batch that nobody committed (the launch's) ends where the next one
+    // begins.
+    std::lock_guard file(fileMutex_);
+    writeNow(nullptr, false, true);
+}
+
+bool SettingsStore::commit() {
+    {
+        std::lock_guard lock(mutex_);
+        batchThread_ = {};
+        if (!pending_) {
+            return true;
+        }
+    }
+    std::lock_guard file(fileMutex_);
+    return writeNow(nullptr, false, true);
 }
 
 bool SettingsStore::createFile(std::string& reason) {
@@ -571,7 +626,11 @@ bool SettingsStore::createFile(std::string& reason) {
     if (target.empty() || ::stat(target.c_str(), &st) == 0) {
         return true;
     }
-    return writeNow(&reason, false);
+    return writeNow(&reason, false, false);
+}
+
+std::uint64_t SettingsStore::fileWrites() const {
+    return fileWrites_.load(std::memory_order_relaxed);
 }
 
 SettingsStore::Map SettingsStore::snapshot() const {

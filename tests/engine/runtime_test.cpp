@@ -15,6 +15,8 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
+#include <optional>
 #include <stdexcept>
 #include <unistd.h>
 #include <vector>
@@ -157,6 +159,84 @@ TEST_F(RuntimeTest, InstallsTheDescriptionAndPutsEverythingBack) {
     const std::size_t lines = trace.lines().size();
     eng::trace::emit("after");
     EXPECT_EQ(trace.lines().size(), lines);
+}
+
+// The launch's flushes, until the first frame, reach the disk in one write
+// when that frame begins; each frame's flushes in one write at its end.
+TEST_F(RuntimeTest, TheLaunchAndEachFrameWriteTheStoreOnce) {
+    const fs::path store = dir_ / "store.txt";
+    test::CapturedLog log;
+    std::optional<eng::Runtime> runtime;
+    runtime.emplace(eng::RuntimeDef{.log = &log, .settingsPath = store, .createSettingsFile = true});
+    ASSERT_TRUE(fs::exists(store)); // made at once
+    const std::uint64_t made = eng::settings().fileWrites();
+    const auto onDisk = [&] {
+        eng::SettingsStore::Map v;
+        std::string error;
+        std::ifstream in(store, std::ios::binary);
+        const std::string text{std::istreambuf_iterator<char>(in), {}};
+        EXPECT_TRUE(eng::SettingsStore::parse(text, v, error)) << error;
+        return v;
+    };
+
+    for (const char* key : {"temp2", "temp", "tail"}) {
+        eng::settings().setInt(key, 1);
+        EXPECT_TRUE(eng::settings().flush());
+    }
+    EXPECT_EQ(eng::settings().fileWrites(), made);
+    EXPECT_TRUE(onDisk().empty());
+
+    auto scene = eng::Scene::create();
+    eng::Scene* running = scene.get();
+    eng::director().runWithScene(std::move(scene));
+    int calls = 0;
+    eng::director().scheduler().schedule(
+        running, "writes",
+        [&](float) {
+            ++calls;
+            eng::settings().setInt("frame", calls);
+            eng::settings().flush();
+            eng::settings().setInt("again", calls);
+            eng::settings().flush();
+            // Not on the disk before the frame ends.
+            EXPECT_NE(onDisk()["frame"], eng::SettingsStore::Value(calls));
+        },
+        0.0, false);
+    eng::director().stepFrame(1.0 / 60.0);
+    EXPECT_EQ(onDisk().size(), 3u + (calls > 0 ? 2u : 0u));
+    for (int frame = 2; frame <= 4; ++frame) {
+        const std::uint64_t before = eng::settings().fileWrites();
+        const int callsBefore = calls;
+        eng::director().stepFrame(1.0 / 60.0);
+        EXPECT_EQ(eng::settings().fileWrites(), before + (calls > callsBefore ? 1u : 0u))
+            << "frame " << frame;
+        EXPECT_EQ(onDisk(), eng::settings().snapshot()) << "frame " << frame;
+    }
+    EXPECT_GE(calls, 3);
+    EXPECT_EQ(eng::settings().fileWrites(), made + 1 + static_cast<std::uint64_t>(calls));
+
+    // A frame without a flush writes nothing.
+    eng::director().scheduler().unschedule(running, "writes");
+    const std::uint64_t quiet = eng::settings().fileWrites();
+    eng::director().stepFrame(1.0 / 60.0);
+    EXPECT_EQ(eng::settings().fileWrites(), quiet);
+    runtime.reset();
+    EXPECT_EQ(eng::settings().fileWrites(), quiet);
+    EXPECT_TRUE(log.warnings().empty());
+}
+
+// A program that ends before its first frame still saves what its launch
+// flushed.
+TEST_F(RuntimeTest, WhatTheLaunchFlushedIsSavedWhenTheRuntimeEnds) {
+    const fs::path store = dir_ / "store.txt";
+    {
+        eng::Runtime runtime({.settingsPath = store});
+        eng::settings().setInt("temp2", 1);
+        eng::settings().flush();
+        EXPECT_FALSE(fs::exists(store));
+    }
+    std::ifstream in(store, std::ios::binary);
+    EXPECT_NE(std::string(std::istreambuf_iterator<char>(in), {}).find("int temp2 1\n"), std::string::npos);
 }
 
 TEST_F(RuntimeTest, OnlyOneLivesAtATime) {

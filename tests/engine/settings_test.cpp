@@ -5,11 +5,13 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <condition_variable>
 #include <csignal>
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <mutex>
 #include <random>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -610,15 +612,27 @@ TEST_F(SettingsTest, ConcurrentWritersAndReadersAgree) {
 // all equal to n. Any mix of two states, or a cut file, breaks this.
 constexpr int kKeys = 300;
 
-[[noreturn]] void flushForever(const fs::path& path) {
+// How the child writes its states: a flush after each (as the host's
+// callback does), or each key flushed as it is written inside a frame, the
+// whole state durable at the frame's end (as the game's frames do).
+enum class Writes { FlushEach, Frames };
+
+[[noreturn]] void writeForever(const fs::path& path, Writes how) {
     settings().close();
     settings().open(path);
+    const bool frames = how == Writes::Frames;
     for (int n = settings().getInt("n") + 1;; ++n) {
+        if (frames) {
+            settings().beginBatch();
+        }
         settings().setInt("n", n);
         for (int j = 0; j <= std::min(n, kKeys - 1); ++j) {
             settings().setInt("k" + std::to_string(j), n);
+            if (frames) {
+                settings().flush();
+            }
         }
-        if (!settings().flush()) {
+        if (!(frames ? settings().commit() : settings().flush())) {
             ::_exit(3);
         }
     }
@@ -644,7 +658,11 @@ isWholeState(const std::map<std::string, eng::SettingsStore::Value, std::less<>>
     return ::testing::AssertionSuccess();
 }
 
-TEST_F(SettingsTest, KilledWhileFlushingLeavesOldOrNewFile) {
+// Kills a writer at random moments: the file it leaves is always a whole
+// state, never older than one seen before; the next open removes the
+// temporary file the writer may have left, and the next close the lock
+// file, so nothing but the store stays in the folder.
+void killWhileWriting(const fs::path& dir, const fs::path& path, Writes how, const test::CapturedLog& log) {
     std::mt19937 rng(2024);
     std::uniform_int_distribution<int> delayMicros(0, 4000);
     int lastState = 0;
@@ -652,7 +670,7 @@ TEST_F(SettingsTest, KilledWhileFlushingLeavesOldOrNewFile) {
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
-            flushForever(path_);
+            writeForever(path, how);
         }
         ::usleep(static_cast<useconds_t>(delayMicros(rng)));
         ::kill(child, SIGKILL);
@@ -661,9 +679,9 @@ TEST_F(SettingsTest, KilledWhileFlushingLeavesOldOrNewFile) {
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
             << "child ended by itself: " << status;
 
-        settings().open(path_);
+        settings().open(path);
         const auto values = settings().snapshot();
-        if (fs::exists(path_)) {
+        if (fs::exists(path)) {
             ASSERT_TRUE(isWholeState(values)) << "round " << round;
             const int state = settings().getInt("n");
             ASSERT_GE(state, lastState) << "round " << round; // a finished flush is never undone
@@ -672,17 +690,160 @@ TEST_F(SettingsTest, KilledWhileFlushingLeavesOldOrNewFile) {
             ASSERT_TRUE(values.empty());
             ASSERT_EQ(lastState, 0);
         }
-        ASSERT_TRUE(log_.warnings().empty()) << log_.warnings()[0];
-        ASSERT_FALSE(fs::exists(corrupt()));
-        // The temporary file the child may have left is gone with the open,
-        // the lock file with the close: nothing but the store stays.
-        ASSERT_FALSE(fs::exists(path_.string() + ".tmp." + std::to_string(child))) << "round " << round;
+        ASSERT_TRUE(log.warnings().empty()) << log.warnings()[0];
+        ASSERT_FALSE(fs::exists(path.string() + ".corrupt"));
+        ASSERT_FALSE(fs::exists(path.string() + ".tmp." + std::to_string(child))) << "round " << round;
         settings().close();
-        const std::vector<std::string> left = namesIn(dir_);
-        ASSERT_TRUE(left.empty() || left == std::vector<std::string>{path_.filename().string()})
+        const std::vector<std::string> left = namesIn(dir);
+        ASSERT_TRUE(left.empty() || left == std::vector<std::string>{path.filename().string()})
             << "round " << round << ": " << left.size() << " files, the first " << left[0];
     }
     EXPECT_GT(lastState, 0) << "no flush ever finished";
+}
+
+TEST_F(SettingsTest, KilledWhileFlushingLeavesOldOrNewFile) {
+    killWhileWriting(dir_, path_, Writes::FlushEach, log_);
+}
+
+TEST_F(SettingsTest, KilledWhileFlushingFramesLeavesOldOrNewFile) {
+    killWhileWriting(dir_, path_, Writes::Frames, log_);
+}
+
+// ---- frames: a frame's flushes reach the disk together ----------------------
+
+TEST_F(SettingsTest, FlushesOfABatchReachTheDiskTogetherAtItsEnd) {
+    auto& trace = captured_.trace;
+    settings().open(path_);
+    settings().setInt("temp2", 1);
+    ASSERT_TRUE(settings().flush()); // outside a batch: at once
+    const std::string before = readBytes(path_);
+    EXPECT_EQ(before, written({{"temp2", 1}}));
+    const std::uint64_t writes = settings().fileWrites();
+
+    settings().beginBatch();
+    settings().setInt("temp", 1);
+    EXPECT_TRUE(settings().flush());
+    settings().setBool("tail", false);
+    EXPECT_TRUE(settings().flush());
+    EXPECT_EQ(readBytes(path_), before);
+    EXPECT_EQ(settings().fileWrites(), writes);
+    EXPECT_TRUE(settings().commit());
+    EXPECT_EQ(settings().fileWrites(), writes + 1);
+    EXPECT_EQ(readBytes(path_), written({{"temp2", 1}, {"temp", 1}, {"tail", false}}));
+
+    // A batch without a flush writes nothing; after a batch, flushes are
+    // durable at once again.
+    settings().beginBatch();
+    settings().setInt("unflushed", 1);
+    EXPECT_TRUE(settings().commit());
+    EXPECT_EQ(settings().fileWrites(), writes + 1);
+    ASSERT_TRUE(settings().flush());
+    EXPECT_EQ(settings().fileWrites(), writes + 2);
+    EXPECT_EQ(settings().getInt("unflushed"), 1);
+
+    // A batch nobody committed (the launch's) is written when the next begins.
+    settings().beginBatch();
+    settings().setInt("launch", 1);
+    settings().flush();
+    settings().beginBatch();
+    EXPECT_EQ(settings().fileWrites(), writes + 3);
+    EXPECT_NE(readBytes(path_).find("int launch 1\n"), std::string::npos);
+    EXPECT_TRUE(settings().commit());
+    EXPECT_EQ(settings().fileWrites(), writes + 3);
+
+    // Closing the store (the program's end) writes what a batch still waits for.
+    settings().beginBatch();
+    settings().setInt("last", 1);
+    settings().flush();
+    settings().close();
+    EXPECT_EQ(settings().fileWrites(), writes + 4);
+    settings().open(path_);
+    EXPECT_EQ(settings().getInt("last"), 1);
+
+    // The trace shows every write and every flush as they were asked for.
+    const auto lines = trace.lines();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "store-flush"), 6);
+    EXPECT_TRUE(log_.warnings().empty());
+}
+
+// The host's callback flushes on its own thread while the main thread is
+// inside a frame: that flush is durable at once, with everything written
+// so far, and the frame's own flushes still reach the disk at its end.
+TEST_F(SettingsTest, HostThreadFlushIsDurableAtOnceWhileAFrameWaits) {
+    settings().open(path_);
+    ASSERT_TRUE(settings().flush());
+    const auto onDisk = [&] {
+        Values v;
+        std::string error;
+        EXPECT_TRUE(eng::SettingsStore::parse(readBytes(path_), v, error)) << error;
+        return v;
+    };
+    constexpr int kRounds = 50;
+    std::mutex m;
+    std::condition_variable cv;
+    int hostTurn = 0; // the round whose reward the host may deliver
+    int doneTurn = 0; // the last round the host has delivered
+    std::atomic<int> wrong{0};
+    std::thread host([&] {
+        for (int i = 1; i <= kRounds; ++i) {
+            {
+                std::unique_lock lock(m);
+                cv.wait(lock, [&] { return hostTurn == i; });
+            }
+            settings().setInt("reward", i);
+            if (!settings().flush()) {
+                ++wrong;
+            }
+            const Values v = onDisk();
+            if (v.at("reward") != eng::SettingsStore::Value(i) ||
+                v.at("frame") != eng::SettingsStore::Value(i)) {
+                ++wrong;
+            }
+            std::lock_guard lock(m);
+            doneTurn = i;
+            cv.notify_all();
+        }
+    });
+    for (int i = 1; i <= kRounds; ++i) {
+        settings().beginBatch();
+        settings().setInt("frame", i);
+        ASSERT_TRUE(settings().flush());
+        EXPECT_NE(onDisk()["frame"], eng::SettingsStore::Value(i)); // waits for the frame's end
+        {
+            std::unique_lock lock(m);
+            hostTurn = i;
+            cv.notify_all();
+            cv.wait(lock, [&] { return doneTurn == i; });
+        }
+        settings().setInt("late", i);
+        ASSERT_TRUE(settings().flush());
+        EXPECT_NE(onDisk()["late"], eng::SettingsStore::Value(i));
+        ASSERT_TRUE(settings().commit());
+        EXPECT_EQ(onDisk(), settings().snapshot());
+    }
+    host.join();
+    EXPECT_EQ(wrong.load(), 0);
+
+    // Free running: the host writes and flushes while frames come and go.
+    std::atomic<bool> done{false};
+    std::thread freeHost([&] {
+        for (int i = 1; i <= 200; ++i) {
+            settings().setInt("count", i);
+            settings().flush();
+        }
+        done = true;
+    });
+    for (int frame = 1; !done; ++frame) {
+        settings().beginBatch();
+        settings().setInt("frame", frame);
+        settings().flush();
+        (void)settings().getInt("count");
+        settings().commit();
+    }
+    freeHost.join();
+    EXPECT_EQ(onDisk(), settings().snapshot());
+    EXPECT_EQ(onDisk().at("count"), eng::SettingsStore::Value(200));
+    EXPECT_TRUE(log_.warnings().empty());
 }
 
 // ---- two processes on one store ---------------------------------------------

@@ -7,12 +7,14 @@
 #include <engine/Application.h>
 #include <engine/Host.h>
 #include <engine/Runtime.h>
+#include <engine/Settings.h>
 #include <engine/Sprite.h>
 #include <headless/InProcessHost.h>
 #include <optional>
 #include <sdl/DesktopHost.h>
 #include <sdl/Loop.h>
 #include <set>
+#include <sim_harness.h>
 #include <thread>
 
 namespace {
@@ -365,6 +367,23 @@ TEST_F(LoopTest, APhoneAppSentToTheBackgroundAndBackRunsTheHooksOnce) {
     EXPECT_EQ(app.foreground, 1);
     EXPECT_FALSE(loop_->inBackground());
     EXPECT_FALSE(loop_->surfaceGone());
+}
+
+// A phone may kill an app in the background without notice: what it
+// flushed before (here its launch, before any frame) is on the disk once it
+// is there.
+TEST_F(LoopTest, AnAppSentToTheBackgroundHasWhatItFlushedOnTheDisk) {
+    const gftest::ScratchDir dir("loop-store");
+    const std::filesystem::path store = dir.path() / "store.txt";
+    start({.renderer = &platform_->sceneRenderer(), .host = &host_, .settingsPath = store});
+    eng::settings().setInt("temp2", 1);
+    eng::settings().flush();
+    EXPECT_FALSE(std::filesystem::exists(store));
+    frame();
+    pushType(SDL_APP_WILLENTERBACKGROUND);
+    loop_->pumpEvents();
+    EXPECT_NE(gftest::readFile(store).find("int temp2 1\n"), std::string::npos);
+    runtime_.reset();
 }
 
 // A lost device takes every texture; a phone short of memory asks for

@@ -3,15 +3,19 @@
 // second run writes the bytes of a run in a fresh process.
 #include "sim/Options.h"
 #include "sim/Script.h"
+#include "sim/ScriptRunner.h"
 #include "sim/Session.h"
 #include "sim/TempDir.h"
 #include "sim/TraceWriter.h"
 #include "sim_harness.h"
 
 #include <cstdio>
+#include <engine/Director.h>
+#include <engine/Settings.h>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <headless/InProcessHost.h>
 #include <iterator>
 #include <map>
 #include <string>
@@ -73,6 +77,80 @@ TEST(SessionsInOneProcess, TheSameScriptTwiceWritesTheSameBytes) {
             EXPECT_TRUE(bytes == second.at(file)) << file << " differs between the two runs";
         }
     }
+}
+
+// Plays script on an in-process host with hooks, the trace to traceFile.
+void playWithHooks(const sim::Script& script, const fs::path& store, sim::RunnerHooks hooks,
+                   const char* traceFile) {
+    std::FILE* out = std::fopen(traceFile, "w");
+    ASSERT_NE(out, nullptr);
+    sim::TraceWriter trace(out);
+    sim::TraceLogSink log(trace);
+    eng::headless::InProcessHost host;
+    host.setAnswer("getScaleLevel", "()F", 1.0f);
+    sim::playScriptOnHost(host, std::move(hooks), sim::Options{}, script, store, trace, log);
+    EXPECT_TRUE(trace.flush());
+    std::fclose(out);
+}
+
+// The keys of a whole store file; none of anything else.
+eng::SettingsStore::Map keysIn(const std::string& text) {
+    eng::SettingsStore::Map keys;
+    std::string error;
+    EXPECT_TRUE(eng::SettingsStore::parse(text, keys, error)) << error;
+    return keys;
+}
+
+// A first launch writes 18 keys with a flush after each. The disk sees two
+// writes: the file made when the run starts, then the launch's keys in one
+// write when the first frame begins.
+TEST(SessionsInOneProcess, AFirstLaunchWritesTheStoreTwice) {
+    sim::TempDir work;
+    WorkingFolder in(work.path());
+    const fs::path store = work.path() / "store.txt";
+    const std::uint64_t before = eng::settings().fileWrites();
+    std::uint64_t atFirstFrame = 0;
+    std::string afterFirstFrame;
+    sim::RunnerHooks hooks;
+    hooks.stepFrame = [&] {
+        const bool first = eng::director().frameCount() == 0;
+        const bool ran = eng::director().stepFrame(sim::kFrameSeconds);
+        if (first) {
+            atFirstFrame = eng::settings().fileWrites() - before;
+            afterFirstFrame = readBytes(store);
+        }
+        return ran;
+    };
+    playWithHooks(sim::ScriptParser().parseFile(gftest::SimHarness::scenario("first-launch.txt").string()),
+                  store, hooks, "trace.txt");
+
+    EXPECT_LE(eng::settings().fileWrites() - before, 2u);
+    EXPECT_LE(atFirstFrame, 2u);
+    EXPECT_EQ(keysIn(afterFirstFrame).size(), 18u);
+    EXPECT_EQ(readBytes(store), afterFirstFrame);
+    // The game still flushes after every write.
+    const std::string text = readBytes("trace.txt");
+    std::size_t flushes = 0;
+    for (std::size_t at = text.find(" store-flush\n"); at != std::string::npos;
+         at = text.find(" store-flush\n", at + 1)) {
+        ++flushes;
+    }
+    EXPECT_EQ(flushes, 18u);
+}
+
+// An app sent to the background may be killed there without notice: what
+// its launch flushed is on the disk once it is in the background, also
+// before its first frame.
+TEST(SessionsInOneProcess, GoingToTheBackgroundMakesTheLaunchsWritesDurable) {
+    sim::TempDir work;
+    const fs::path store = work.path() / "store.txt";
+    std::string inTheBackground;
+    sim::RunnerHooks hooks;
+    // The reward stands for the moment the app is killed in the background.
+    hooks.reward = [&] { inTheBackground = readBytes(store); };
+    playWithHooks(sim::ScriptParser().parse("background\nreward\nforeground\nwait 0.1\n", "script"), store,
+                  hooks, "/dev/null");
+    EXPECT_EQ(keysIn(inTheBackground).size(), 18u);
 }
 
 } // namespace

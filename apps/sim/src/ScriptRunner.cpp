@@ -6,6 +6,7 @@
 
 #include <engine/Application.h>
 #include <engine/Director.h>
+#include <engine/Settings.h>
 
 namespace sim {
 
@@ -166,6 +167,8 @@ void ScriptRunner::execute(const Command& cmd) {
         }
         if (cmd.op == Op::Background) {
             app->onEnterBackground();
+            // An app in the background may be killed without notice.
+            eng::settings().commit();
             if (hooks_.recorder) {
                 hooks_.recorder->background();
             }

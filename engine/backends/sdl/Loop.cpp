@@ -2,6 +2,7 @@
 
 #include "engine/Application.h"
 #include "engine/Director.h"
+#include "engine/Settings.h"
 #include "sdl/Platform.h"
 
 #include <algorithm>
@@ -46,6 +47,8 @@ void Loop::enterBackground() {
     if (Application* app = Application::instance()) {
         app->onEnterBackground();
     }
+    // An app in the background may be killed without notice.
+    settings().commit();
     if (observer_) {
         observer_->enteredBackground();
     }

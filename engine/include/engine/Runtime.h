@@ -57,7 +57,9 @@ struct RuntimeDef {
     std::filesystem::path settingsPath{};
     // Writes the store file at once when it does not exist yet (before the
     // trace sink is installed, so that leaves no trace line). A store that
-    // cannot be created makes the runtime throw, naming the reason.
+    // cannot be created makes the runtime throw, naming the reason. The
+    // launch's flushes, until the first frame, reach the disk together, as a
+    // frame's do (Settings.h).
     bool createSettingsFile = false;
     std::uint32_t randomSeed = 1;
     // Asset folders, searched in order; the app says where its assets are.

@@ -1,7 +1,7 @@
 // The persistent key-value settings store: integer and boolean keys.
 //
-// Keys live in memory; reads never touch the disk. flush() replaces the
-// whole file atomically (a temporary file of this process's own, fsync,
+// Keys live in memory; reads never touch the disk. A durable write replaces
+// the whole file atomically (a temporary file of this process's own, fsync,
 // rename, fsync of the folder), so a crash at any moment leaves the old or
 // the new content. A file that cannot be read or parsed is kept aside as
 // PATH.corrupt and gives one warning line; a file cut short still yields the
@@ -15,11 +15,21 @@
 // nothing, saying so. Where the platform offers no lock the store works
 // without one; its writers still never share a temporary file.
 //
+// When a flush is durable: a flush of the thread that runs the frames,
+// inside a frame, waits for the frame's end, so that all of a frame's writes
+// reach the disk in one atomic write (the launch, until the first frame,
+// counts as one frame); a flush of any other thread (the host's callbacks)
+// is durable at once. The Director batches each frame (beginBatch, commit),
+// the platform commits when the app goes to the background, and close()
+// commits before the file is let go. A kill thus loses at most the writes of
+// the frame it interrupts.
+//
 // File format: a header line, then one key a line in key order, "int KEY
 // VALUE" or "bool KEY true|false" with single spaces, then "end COUNT", the
 // number of keys, so that a file cut anywhere is found out.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -28,6 +38,7 @@
 #include <string>
 #include <string_view>
 #include <sys/types.h>
+#include <thread>
 #include <variant>
 
 namespace eng {
@@ -43,9 +54,10 @@ class SettingsStore {
     static SettingsStore& get();
 
     // Loads path (absent: empty store, created on the first flush). While
-    // another process holds the store, waits up to lockWait for it.
+    // another process holds the store, waits up to lockWait for it. A file
+    // open before is let go as close() does; a batch open then ends.
     void open(const std::filesystem::path& path, std::chrono::milliseconds lockWait = kLockWait);
-    // Lets go of the file and drops every key.
+    // Commits what was flushed, lets go of the file and drops every key.
     void close();
     // The file the store saves to; empty when it saves nothing (none was
     // opened, or the store runs from memory).
@@ -56,14 +68,29 @@ class SettingsStore {
     bool getBool(std::string_view key) const;
     void setInt(std::string_view key, int value);
     void setBool(std::string_view key, bool value);
-    // Returns false (and warns) when the file could not be written, false
-    // without a warning when the store saves to no file.
+    // Asks for every write so far to be made durable: at once, or at the end
+    // of the caller's batch (see above). False (and a warning) when the file
+    // could not be written, false without one when the store saves to no
+    // file. A write that waits for its batch's end counts as done here; its
+    // failure is warned about when it happens.
     bool flush();
+
+    // From now until commit(), the calling thread's flushes wait and become
+    // durable together. A batch still open (the launch's) is committed first.
+    void beginBatch();
+    // Ends the batch: what its flushes asked for is written now, in one
+    // atomic write; later flushes are durable at once again. False when that
+    // write failed.
+    bool commit();
 
     // Writes the file at once when the store saves to a file that does not
     // exist yet; false with the reason (the error's text) when that failed.
     // A store running from memory has nothing to create.
     bool createFile(std::string& reason);
+
+    // Durable writes of the file so far in this process, successful or not
+    // (what a flush costs on the disk; for tests and measurements).
+    std::uint64_t fileWrites() const;
 
     // Every key, sorted by name.
     Map snapshot() const;
@@ -86,9 +113,9 @@ class SettingsStore {
   private:
     SettingsStore() = default;
     void set(std::string_view key, Value value, std::string_view shown);
-    // Writes what is in memory now; the file mutex is held. reason gets the
-    // error's text.
-    bool writeNow(std::string* reason, bool traceFlush);
+    // Writes what is in memory now (onlyIfPending: only when a flush waits
+    // for it); the file mutex is held. reason gets the error's text.
+    bool writeNow(std::string* reason, bool traceFlush, bool onlyIfPending);
     // Lets go of the lock file; the file mutex is held.
     void releaseLock();
 
@@ -97,14 +124,20 @@ class SettingsStore {
     // holds up the main loop's reads. Taken before mutex_, never after.
     std::mutex fileMutex_;
     // Under fileMutex_: the lock file while this process holds it (-1: none)
-    // and which process took it (a forked child must not remove it).
+    // and which process opened the store (a forked child must neither write
+    // its parent's store nor remove its lock file).
     int lockFd_ = -1;
     std::filesystem::path lockPath_;
     pid_t lockOwner_ = 0;
+    std::atomic<std::uint64_t> fileWrites_{0};
 
     mutable std::mutex mutex_;
     std::filesystem::path path_;
     Map values_;
+    // The thread whose flushes wait for its batch's end, and whether one of
+    // them is waiting.
+    std::thread::id batchThread_;
+    bool pending_ = false;
 };
 
 inline SettingsStore& settings() {

@@ -1,18 +1,22 @@
 // The web backend's pieces, in WebAssembly under node: the host over a
 // JavaScript object, the page's callbacks held for the main loop, the
-// console's thinning of repeated warnings, the persistent folder's watch.
+// console's thinning of repeated warnings, the persistent folder's watch,
+// the frame loop's hidden tab.
 #include <cstdint>
 #include <emscripten.h>
 #include <engine/Host.h>
 #include <engine/Log.h>
 #include <engine/Runtime.h>
+#include <engine/Settings.h>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <limits>
 #include <string>
 #include <vector>
 #include <web/ConsoleLog.h>
+#include <web/FrameLoop.h>
 #include <web/JsHost.h>
 #include <web/PersistentFolder.h>
 
@@ -257,12 +261,18 @@ TEST(ConsoleLog, DebugLinesWhenAskedFor) {
     EXPECT_EQ(consoleLines(), (std::vector<std::string>{"debug main: Main Setting_Playarea"}));
 }
 
-TEST(PersistentFolder, WritesBackWhenTheWatchedFileChanges) {
+// A fresh, empty folder whose write-backs are counted from now on; the
+// store file's path in it.
+fs::path freshStoreIn(const fs::path& folder) {
     count_write_backs();
-    const fs::path folder = "/watched";
     fs::remove_all(folder);
     fs::create_directories(folder);
-    const fs::path store = folder / "settings.store";
+    return folder / "settings.store";
+}
+
+TEST(PersistentFolder, WritesBackWhenTheWatchedFileChanges) {
+    const fs::path folder = "/watched";
+    const fs::path store = freshStoreIn(folder);
     auto write = [](const fs::path& p, const std::string& text) {
         std::ofstream(p, std::ios::trunc) << text;
     };
@@ -286,6 +296,29 @@ TEST(PersistentFolder, WritesBackWhenTheWatchedFileChanges) {
     fs::remove(store);
     watch.afterFrames();
     EXPECT_EQ(write_backs(), 4) << "removed";
+    fs::remove_all(folder);
+}
+
+// A hidden tab may be closed without notice: when the folder goes back to
+// IndexedDB, the store file holds what the game flushed, also what its
+// launch flushed before the first frame.
+TEST(FrameLoop, AHiddenTabWritesBackWhatTheGameFlushed) {
+    const fs::path folder = "/hidden";
+    const fs::path store = freshStoreIn(folder);
+    eng::web::JsHost host;
+    eng::web::PersistentFolder watch(store);
+    eng::web::FrameLoop loop(host, &watch);
+    {
+        eng::Runtime runtime({.host = &host, .settingsPath = store});
+        eng::settings().setInt("temp2", 1);
+        eng::settings().flush();
+        EXPECT_FALSE(fs::exists(store)) << "the launch's flushes wait for the first frame";
+        loop.enterBackground();
+        EXPECT_EQ(write_backs(), 1);
+        std::ifstream in(store);
+        const std::string text{std::istreambuf_iterator<char>(in), {}};
+        EXPECT_NE(text.find("int temp2 1\n"), std::string::npos) << text;
+    }
     fs::remove_all(folder);
 }
 

@@ -1,6 +1,7 @@
 #include "web/FrameLoop.h"
 
 #include "engine/Application.h"
+#include "engine/Settings.h"
 #include "web/JsHost.h"
 #include "web/PersistentFolder.h"
 
@@ -104,6 +105,9 @@ void FrameLoop::enterBackground() {
     if (Application* app = Application::instance()) {
         app->onEnterBackground();
     }
+    // A hidden tab may be closed without notice: what the game flushed
+    // reaches the file before the folder goes back to IndexedDB.
+    settings().commit();
     if (folder_) {
         folder_->writeBack();
     }

@@ -1,3 +1,10 @@
+// Before any header: 64-bit file offsets and inode numbers for 32-bit glibc
+// (armhf), whose plain readdir and stat fail with EOVERFLOW on a file system
+// that hands out 64-bit ones. Bionic's and Emscripten's are 64-bit anyway.
+#if defined(__linux__) && !defined(__ANDROID__) && !defined(_FILE_OFFSET_BITS)
+#define _FILE_OFFSET_BITS 64
+#endif
+
 #include "engine/Settings.h"
 
 #include "engine/Excerpt.h"

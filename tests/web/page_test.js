@@ -208,6 +208,9 @@ const cases = {
         const garbage = "this is not a settings store\n";
         const tab = await openGame(site, "?seed=1");
         const page = tab.page;
+        // The launch's writes reach the store file with the first frame: the
+        // damage comes after them.
+        await page.waitForFunction(function () { return glimmerfall.state().frame > 0; }, { timeout: 10000 });
         await page.evaluate(function (text) {
             Module.FS.writeFile(Module.persistentFolder + "/settings.store", text);
             Module.gfWeb.writeBack();

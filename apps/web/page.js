@@ -17,6 +17,10 @@
 //   state()            the running game's state, as the runner's dump
 //   written()          a promise, resolved when the persistent folder has
 //                      been written back to the browser's storage
+//   pixels(x, y, w, h) the frame as it stands, drawn afresh: {width, height,
+//                      data} (RGBA rows top down) of that part of the
+//                      canvas, in its own pixels
+//   sound()            what the page's sound does now: {state, music, ...}
 //   playSession(script, {name, lang, seed, hostScale, hostMissing})
 //                      session mode: {status, error, trace, files, warnings}
 //                      (files: every dump the script wrote, by name)
@@ -61,6 +65,24 @@
         },
         state: function () { return JSON.parse(Module.ccall("gf_web_state", "string", [], [])); },
         written: function () { return Module.gfWeb.written(); },
+        pixels: function (x, y, w, h) {
+            const gl = Module.gfGl.context();
+            if (!gl || !Module.ccall("gf_web_redraw", "number", [], [])) {
+                return null;
+            }
+            const width = w === undefined ? gl.drawingBufferWidth : w;
+            const height = h === undefined ? gl.drawingBufferHeight : h;
+            const flipped = new Uint8Array(width * height * 4);
+            // WebGL's rows run bottom up.
+            gl.readPixels(x || 0, gl.drawingBufferHeight - (y || 0) - height, width, height, gl.RGBA,
+                          gl.UNSIGNED_BYTE, flipped);
+            const data = new Uint8Array(width * height * 4);
+            for (let row = 0; row < height; row++) {
+                data.set(flipped.subarray((height - 1 - row) * width * 4, (height - row) * width * 4), row * width * 4);
+            }
+            return { width: width, height: height, data: Array.from(data) };
+        },
+        sound: function () { return Module.gfAudio.status(); },
         playSession: function (script, options) {
             const o = options || {};
             const before = Module.host;
@@ -92,10 +114,32 @@
         },
     };
     window.glimmerfall = api;
+    let failed = false;
+    const stage = document.getElementById("stage");
 
     window.Module = {
         gfOptions: { mode: mode, debug: params.has("debug"), seed: seed, lang: lang },
-        host: window.glimmerfallHost || GlimmerfallHost.create({ banner: banner }),
+        host: window.glimmerfallHost || GlimmerfallHost.create({
+            banner: banner,
+            stage: stage,
+            callNative: function (name) { Module.callNative(name); },
+            // The exit dialog's "Yes": the game stops and the page goes back
+            // where it came from (when there is nowhere, the host's ending).
+            leave: function () {
+                Module.ccall("gf_web_leave", null, [], []);
+                return Module.gfInput.leave();
+            },
+        }),
+        // The back key closes the host's overlay first.
+        takesBack: function () {
+            const host = Module.host;
+            return !!(host && typeof host.backPressed === "function" && host.backPressed() === true);
+        },
+        gfFailed: function (why) {
+            failed = true;
+            show("The game could not start: " + why + ".");
+            started.reject(new Error("the game could not start: " + why));
+        },
         persistentFolder: "/glimmerfall",
         canvas: document.getElementById("game"),
         print: function (text) { console.log(text); },
@@ -107,8 +151,10 @@
         },
         locateFile: function (file, prefix) { return prefix + file + (version ? "?v=" + version : ""); },
         postRun: [function () {
-            show("");
-            started.resolve(api);
+            if (!failed) {
+                show("");
+                started.resolve(api);
+            }
         }],
         onAbort: function (what) {
             show("The game could not start.");

@@ -92,7 +92,7 @@ var GlimmerfallHost = (function () {
         "align-items:center;justify-content:space-around;text-align:center;padding:4%}" +
         ".gf-panel h2{margin:0;font-size:var(--gf-large,1.6em)}" +
         ".gf-panel .gf-row{display:flex;gap:10%;width:100%;justify-content:center}" +
-        ".gf-panel button{flex:0 0 42%;min-height:3em;font:inherit;font-weight:600;border:3px solid #1e1e1e;" +
+        ".gf-panel button{flex:0 0 42%;min-height:3em;padding:0 .2em;font:inherit;border:3px solid #1e1e1e;" +
         "border-radius:4px;cursor:pointer;color:#141414}" +
         ".gf-advert{width:88%;height:76%;background:#283c78;border-color:#fff;color:#fff;cursor:pointer}" +
         ".gf-video{width:80%;height:36%;background:#faf0c8;border-color:#785014;color:#3c280a}" +

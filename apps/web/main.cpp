@@ -142,6 +142,11 @@ EMSCRIPTEN_KEEPALIVE void gf_web_leave() {
     }
 }
 
+// Draw lists drawn on the canvas so far.
+EMSCRIPTEN_KEEPALIVE double gf_web_frames_drawn() {
+    return live ? static_cast<double>(live->renderer.framesDrawn()) : 0.0;
+}
+
 // Draws the frame as it stands now (a test reads the canvas right after);
 // returns the draw lists drawn so far, 0 when nothing can be drawn.
 EMSCRIPTEN_KEEPALIVE double gf_web_redraw() {

@@ -21,6 +21,8 @@
 //                      data} (RGBA rows top down) of that part of the
 //                      canvas, in its own pixels
 //   sound()            what the page's sound does now: {state, music, ...}
+//   drawn()            frames drawn on the canvas so far
+//   input()            touch events and back keys handed to the game so far
 //   playSession(script, {name, lang, seed, hostScale, hostMissing})
 //                      session mode: {status, error, trace, files, warnings}
 //                      (files: every dump the script wrote, by name)
@@ -83,6 +85,8 @@
             return { width: width, height: height, data: Array.from(data) };
         },
         sound: function () { return Module.gfAudio.status(); },
+        drawn: function () { return Module.ccall("gf_web_frames_drawn", "number", [], []); },
+        input: function () { return Object.assign({}, Module.gfInput.handed); },
         playSession: function (script, options) {
             const o = options || {};
             const before = Module.host;

@@ -20,6 +20,16 @@
 //   hidden-lockout  a tab hidden in the middle of an input lock-out: no
 //                   frame while hidden, and the lock-out ends after its own
 //                   time once the tab is back
+//   person          a person's path through the drawn page with real mouse,
+//                   touch and keys at design points: language, main menu,
+//                   hub, every activity, a rewarded video watched in the
+//                   page's overlay, the browser's back button, the exit
+//                   dialog; a screenshot of each screen (GF_WEB_SHOTS, by
+//                   default the work folder's screenshots/); a reload keeps
+//                   the unlock
+//   missing-asset   asset files missing, a real PNG, one the browser cannot
+//                   decode, sounds real, undecodable and missing: the
+//                   desktop's warnings and pictures, and the game plays on
 "use strict";
 
 const assert = require("assert");
@@ -28,6 +38,7 @@ const fs = require("fs");
 const os = require("os");
 const path = require("path");
 const browser = require("./browser.js");
+const png = require("./png.js");
 
 const root = path.resolve(__dirname, "../..");
 const pageFolder = process.env.GF_WEB_PAGE || path.join(root, "build-web/page");
@@ -112,6 +123,115 @@ function run(page, script) {
 
 function sleep(ms) {
     return new Promise(function (resolve) { setTimeout(resolve, ms); });
+}
+
+// --- the drawn page, as a person uses it ----------------------------------------
+
+// A landscape window: the page letterboxes the portrait game into it.
+const kWindow = { width: 1024, height: 768, deviceScaleFactor: 1, hasTouch: true };
+
+// Where a design point (768 x 1024, origin bottom left) is on the page.
+async function onPage(page, x, y) {
+    const r = await page.evaluate(function () {
+        const b = document.getElementById("game").getBoundingClientRect();
+        return { left: b.left, top: b.top, width: b.width, height: b.height };
+    });
+    return { x: r.left + x / 768 * r.width, y: r.top + (1024 - y) / 1024 * r.height };
+}
+
+// A click of the mouse, pressed for a moment as a hand does.
+async function click(page, x, y) {
+    const p = await onPage(page, x, y);
+    await page.mouse.click(p.x, p.y, { delay: 40 });
+}
+
+// A tap of one finger.
+async function touch(page, x, y) {
+    const p = await onPage(page, x, y);
+    await page.touchscreen.touchStart(p.x, p.y);
+    await sleep(40);
+    await page.touchscreen.touchEnd();
+}
+
+// The game's own time passes (its fixed frames, at once).
+function wait(page, seconds) {
+    return run(page, "wait " + seconds + "\n");
+}
+
+async function expectScene(page, scene, what) {
+    const s = await state(page);
+    assert.strictEqual(s.scene, scene, what + ": the page shows " + s.scene);
+    return s;
+}
+
+function hasPath(s, p) {
+    return s.nodes.some(function (n) { return n.path === p; });
+}
+
+function shows(s, picture) {
+    return s.nodes.some(function (n) { return n.picture === picture; });
+}
+
+// The canvas's pixel at a design point, drawn afresh: [r, g, b].
+async function pixel(page, x, y) {
+    return page.evaluate(function (px, py) {
+        const c = document.getElementById("game");
+        const got = glimmerfall.pixels(Math.floor(px / 768 * c.width), Math.floor((1024 - py) / 1024 * c.height), 1, 1);
+        return got ? got.data.slice(0, 3) : null;
+    }, x, y);
+}
+
+// Waits (a picture is decoded a moment after it is first drawn) until the
+// pixel at a design point is near the colour rgb.
+async function until(page, x, y, rgb, what) {
+    const deadline = Date.now() + 5000;
+    let got;
+    while (Date.now() < deadline) {
+        got = await pixel(page, x, y);
+        if (near(got, rgb)) {
+            return;
+        }
+        await sleep(50);
+    }
+    throw new Error(what + ": the pixel at (" + x + ", " + y + ") is " + JSON.stringify(got) + ", not " + JSON.stringify(rgb));
+}
+
+function near(got, rgb, tolerance) {
+    return !!got && got.every(function (v, i) { return Math.abs(v - rgb[i]) <= (tolerance || 6); });
+}
+
+function hex(colour) {
+    return [1, 3, 5].map(function (i) { return parseInt(colour.slice(i, i + 2), 16); });
+}
+
+const shots = process.env.GF_WEB_SHOTS || path.join(work, "screenshots");
+
+// The game's part of the page (canvas and the host's overlays) as a PNG.
+// The game's time runs ahead of the page's here (its waits are played at
+// once): a notice the host showed a while ago in the game's time is let go
+// first, as it would have gone by then, unless it is the screen's own.
+async function screenshot(page, name, keepNotice) {
+    if (!keepNotice) {
+        await page.waitForFunction(function () { return !document.querySelector(".gf-notice"); },
+                                   { timeout: 8000, polling: 50 });
+    }
+    fs.mkdirSync(shots, { recursive: true });
+    const stage = await page.$("#stage");
+    await stage.screenshot({ path: path.join(shots, name + ".png") });
+}
+
+// Through the loading screen to the main menu, to the hub, to the dress-up
+// screen's necklaces on their second page, with the touches a person makes.
+async function toNecklacesPageTwo(page) {
+    await wait(page, 10.7);
+    await touch(page, 384, 200);
+    await wait(page, 0.5);
+    await click(page, 374.239828, 280.268951);
+    await wait(page, 2.0);
+    await touch(page, 70, 494.029541);
+    await wait(page, 2.0);
+    await click(page, 726.437134, 171.559189);
+    await wait(page, 1.2);
 }
 
 const cases = {
@@ -326,6 +446,219 @@ const cases = {
         assert.ok(on.frame >= tapped + 48 && on.frame <= tapped + 48 + 4,
                   "input came back at frame " + on.frame + ", the lock-out began at " + tapped);
         assert.strictEqual(on.audio.music_paused, false, "the music did not resume");
+        return tab;
+    },
+
+    async person(site) {
+        const tab = await browser.newPage(site.browser);
+        const page = tab.page;
+        await page.setViewport(kWindow);
+        await page.goto(site.url + "?seed=1");
+        await page.evaluate(function () { return glimmerfall.ready.then(function () {}); });
+        const box = await page.evaluate(function () {
+            const b = document.getElementById("game").getBoundingClientRect();
+            return [b.left, b.top, b.width, b.height];
+        });
+        assert.deepStrictEqual(box, [224, 0, 576, 768], "the game is not letterboxed to portrait in the window");
+
+        await wait(page, 4.5);
+        await expectScene(page, "Loading_Screen", "the loading screen");
+        await screenshot(page, "01-loading");
+        await wait(page, 6.5);
+        await expectScene(page, "Home_screen", "the main menu");
+        assert.ok(near(await pixel(page, 10, 1014), hex("#D6CBE6")), "the main menu's background is not drawn");
+        await screenshot(page, "02-main-menu", true);
+
+        // Two fingers: the first (on the language button) is the touch, the
+        // second (on play) is not the game's, nor is the mouse's twin of either.
+        const before = await page.evaluate(function () { return glimmerfall.input(); });
+        const language = await onPage(page, 700, 100), play = await onPage(page, 384, 200);
+        const cdp = await page.createCDPSession();
+        const finger = function (type, points) { return cdp.send("Input.dispatchTouchEvent", { type: type, touchPoints: points }); };
+        const one = { x: language.x, y: language.y, id: 1 }, two = { x: play.x, y: play.y, id: 2 };
+        await finger("touchStart", [one]);
+        await sleep(30);
+        await finger("touchStart", [one, two]);
+        await sleep(30);
+        await finger("touchEnd", [one]);
+        await sleep(30);
+        await finger("touchEnd", []);
+        await cdp.detach();
+        const after = await page.evaluate(function () { return glimmerfall.input(); });
+        assert.strictEqual(after.began - before.began, 1, "two fingers made more than one touch");
+        assert.strictEqual(after.ended - before.ended, 1, "two fingers made more than one touch");
+        await wait(page, 2.5);
+        let s = await expectScene(page, "Home_screen", "the language popup");
+        assert.ok(hasPath(s, "Home_screen/LanguageSelection"), "the first finger did not open the language popup");
+        await screenshot(page, "03-language-popup");
+
+        await click(page, 580, 740); // English
+        await wait(page, 1.5);
+        s = await expectScene(page, "Home_screen", "English");
+        assert.ok(!hasPath(s, "Home_screen/LanguageSelection"), "the language popup stays");
+        await touch(page, 384, 200);
+        await wait(page, 1.5);
+        await expectScene(page, "level_screen", "the hub");
+        await screenshot(page, "04-hub");
+
+        await click(page, 374.239828, 280.268951);
+        await wait(page, 2.5);
+        await expectScene(page, "Dressup_playarea", "dress-up");
+        await screenshot(page, "05-dressup");
+        await touch(page, 70, 494.029541);
+        await wait(page, 2);
+        await screenshot(page, "06-dressup-necklaces");
+        await click(page, 715, 530);
+        await wait(page, 1.5);
+        s = await expectScene(page, "Dressup_playarea", "a necklace worn");
+        assert.ok(shows(s, "DressupNecklace 3_Use.png"), "necklace three is not worn");
+        await screenshot(page, "07-dressup-necklace-worn");
+
+        // Necklace seven is locked: the page's rewarded video, watched to the end.
+        await click(page, 726.437134, 171.559189);
+        await wait(page, 1.2);
+        await touch(page, 715, 650);
+        await wait(page, 0.2);
+        assert.strictEqual(await page.evaluate(function () { return glimmerfall.host.overlay(); }), "video",
+                           "the locked necklace shows no rewarded video");
+        await screenshot(page, "07b-rewarded-video");
+        await page.click(".gf-watch");
+        await page.waitForFunction(function () { return glimmerfall.state().store.neckless === true; },
+                                   { timeout: 5000, polling: 20 });
+        assert.strictEqual(await page.evaluate(function () { return glimmerfall.host.overlay(); }), "");
+        await page.evaluate(function () { return glimmerfall.written(); });
+
+        // Escape is the back key.
+        await page.keyboard.press("Escape");
+        await wait(page, 1.5);
+        await expectScene(page, "level_screen", "Escape on dress-up");
+        await touch(page, 586.666667, 700);
+        await wait(page, 2.5);
+        await expectScene(page, "Makeup_screen_playarea", "makeup");
+        await screenshot(page, "08-makeup");
+        await click(page, 150, 101.673973);
+        await wait(page, 2);
+        await screenshot(page, "09-makeup-lenses");
+
+        // The browser's back button is the back key too, and the page stays.
+        const url = page.url();
+        await page.evaluate(function () { history.back(); });
+        await page.waitForFunction(function () { return glimmerfall.input().back > 1; }, { timeout: 5000, polling: 20 });
+        await wait(page, 1.5);
+        await expectScene(page, "level_screen", "the browser's back button on makeup");
+        assert.strictEqual(page.url(), url, "the back button left the page");
+        await touch(page, 186.718587, 700.562195);
+        await wait(page, 2.5);
+        await expectScene(page, "spa_screen_playarea", "the spa");
+        await screenshot(page, "10-spa");
+
+        // Back to the main menu, whose back key asks the page's exit dialog.
+        await page.keyboard.press("Escape");
+        await wait(page, 1.5);
+        await page.keyboard.press("Escape");
+        await wait(page, 1.5);
+        await expectScene(page, "Home_screen", "back twice from the spa");
+        await page.keyboard.press("Escape");
+        await wait(page, 0.2);
+        assert.strictEqual(await page.evaluate(function () { return glimmerfall.host.overlay(); }), "exit",
+                           "the main menu's back key shows no exit dialog");
+        await screenshot(page, "11-exit-dialog");
+        // The back key closes the dialog, and the game does not see it.
+        const backs = (await page.evaluate(function () { return glimmerfall.input(); })).back;
+        await page.keyboard.press("Escape");
+        assert.strictEqual(await page.evaluate(function () { return glimmerfall.host.overlay(); }), "");
+        assert.strictEqual((await page.evaluate(function () { return glimmerfall.input(); })).back, backs,
+                           "the back key that closed the dialog reached the game");
+        const drawn = await page.evaluate(function () { return glimmerfall.drawn(); });
+        await sleep(300);
+        assert.ok(await page.evaluate(function () { return glimmerfall.drawn(); }) > drawn + 5, "the page stopped drawing");
+
+        // The unlock survives a reload: necklace seven is worn without a video.
+        await page.reload();
+        await page.evaluate(function () { return glimmerfall.ready.then(function () {}); });
+        assert.strictEqual((await state(page)).store.neckless, true, "the unlock is gone after the reload");
+        await toNecklacesPageTwo(page);
+        await click(page, 715, 650);
+        await wait(page, 0.2);
+        assert.strictEqual(await page.evaluate(function () { return glimmerfall.host.overlay(); }), "",
+                           "the unlocked necklace asks for a video again");
+        assert.ok(shows(await state(page), "DressupNecklace 7_Use.png"), "necklace seven is not worn after the reload");
+        console.log("screenshots in " + shots);
+        return tab;
+    },
+
+    async "missing-asset"(site) {
+        const tab = await browser.newPage(site.browser);
+        const page = tab.page;
+        await page.setViewport(kWindow);
+        await page.goto(site.url + "?seed=1");
+        await page.evaluate(function () { return glimmerfall.ready.then(function () {}); });
+        const green = [40, 160, 90];
+        const wav = Buffer.alloc(44 + 4000, 128);
+        wav.write("RIFF", 0);
+        wav.writeUInt32LE(36 + 4000, 4);
+        wav.write("WAVEfmt ", 8);
+        wav.writeUInt32LE(16, 16);
+        wav.writeUInt16LE(1, 20);
+        wav.writeUInt16LE(1, 22);
+        wav.writeUInt32LE(8000, 24);
+        wav.writeUInt32LE(8000, 28);
+        wav.writeUInt16LE(1, 32);
+        wav.writeUInt16LE(8, 34);
+        wav.write("data", 36);
+        wav.writeUInt32LE(4000, 40);
+        // Before the game first asks for them: the praise particles (whichever
+        // the praise picks is missing) and the dress-up tile's are gone, the main menu's background is a real
+        // picture, the hub's cannot be decoded, the main menu's music is a
+        // real sound, the play button's click no sound at all.
+        await page.evaluate(function (files) {
+            for (const f of ["like.plist", "ToolCompleteParticle.plist", "dress.plist"]) {
+                Module.FS.unlink("/assets/particles/" + f);
+            }
+            for (const name of Object.keys(files)) {
+                Module.FS.writeFile("/assets/" + name, Uint8Array.from(files[name]));
+            }
+        }, { "main_bg.png": Array.from(png.solid(768, 1024, green)),
+             "level_Background.png": Array.from(png.undecodable(768, 1024)),
+             "SeaSide (1).mp3": Array.from(wav),
+             "play_btn.mp3": Array.from(Buffer.from("no sound in here")) });
+        await wait(page, 10.7);
+        await expectScene(page, "Home_screen", "the main menu");
+        await until(page, 30, 500, green, "the main menu's real background is not drawn");
+        let sound = await page.evaluate(function () { return glimmerfall.sound(); });
+        assert.strictEqual(sound.music, "/assets/SeaSide (1).mp3", "the real music does not play");
+
+        await touch(page, 384, 200); // play: its click cannot be decoded
+        await wait(page, 1.5);
+        await expectScene(page, "level_screen", "the hub");
+        sound = await page.evaluate(function () { return glimmerfall.sound(); });
+        assert.strictEqual(sound.state, "running", "the page's sound did not start with the first touch");
+        const undecodable = "glimmerfall: picture /assets/level_Background.png cannot be decoded (the browser " +
+                            "cannot decode it): drawn as a placeholder";
+        const hubColour = hex("#C9E3C6");
+        await until(page, 30, 500, hubColour, "the hub's background that cannot be decoded is not its placeholder");
+        await click(page, 374.239828, 280.268951);
+        await wait(page, 2.5);
+        await expectScene(page, "Dressup_playarea", "dress-up");
+        await touch(page, 70, 494.029541);
+        await wait(page, 2);
+        await click(page, 715, 530);
+        await wait(page, 1.5);
+        const s = await expectScene(page, "Dressup_playarea", "a necklace worn");
+        assert.ok(shows(s, "DressupNecklace 3_Use.png"), "necklace three is not worn");
+        assert.strictEqual(s.input_enabled, true, "input stays off after the praise without its particle");
+        const drawn = await page.evaluate(function () { return glimmerfall.drawn(); });
+        await sleep(300);
+        assert.ok(await page.evaluate(function () { return glimmerfall.drawn(); }) > drawn + 5, "the page stopped drawing");
+
+        const expected = [undecodable, "glimmerfall: sound /assets/play_btn.mp3 cannot be played: the browser cannot decode it"];
+        for (const w of expected) {
+            assert.ok(tab.log.warnings.includes(w), "no warning " + w + " in " + JSON.stringify(tab.log.warnings));
+        }
+        assert.ok(tab.log.warnings.some(function (w) {
+            return /^glimmerfall: particle file (like|ToolCompleteParticle|dress)\.plist: file not found$/.test(w);
+        }), "the praise's missing particle file was not warned about: " + JSON.stringify(tab.log.warnings));
+        tab.log.warnings.length = 0;
         return tab;
     },
 };

@@ -34,9 +34,9 @@ Module.gfAudio = (function () {
             return Promise.resolve(null);
         }
         const copy = bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.byteLength);
-        const p = new Promise(function (resolve) {
-            context.decodeAudioData(copy, resolve, resolve);
-        }).then(function (result) {
+        // The promise, not the callbacks: a failure with callbacks is also an
+        // unhandled rejection of the promise it returns anyway.
+        const p = context.decodeAudioData(copy).then(function (b) { return b; }, function () { return null; }).then(function (result) {
             const buffer = result instanceof AudioBuffer ? result : null;
             if (!buffer && !warned.has(path)) {
                 warned.add(path);

@@ -6,13 +6,21 @@ Module.gfInput = (function () {
     // The pointer whose touch the game has: {id, x, y}; null: none.
     let active = null;
     let started = false;
+    // Touch events handed to the game so far, by kind, and back keys.
+    const handed = { began: 0, moved: 0, ended: 0, back: 0 };
+    const kinds = ["began", "moved", "ended"];
+
+    function hand(kind, x, y, r) {
+        handed[kinds[kind]]++;
+        Module.ccall("gf_web_touch", null, ["number", "number", "number", "number", "number"], [kind, x, y, r.width, r.height]);
+    }
 
     function send(kind, e) {
         const r = canvas.getBoundingClientRect();
         const x = e.clientX - r.left, y = e.clientY - r.top;
         active.x = x;
         active.y = y;
-        Module.ccall("gf_web_touch", null, ["number", "number", "number", "number", "number"], [kind, x, y, r.width, r.height]);
+        hand(kind, x, y, r);
     }
 
     function down(e) {
@@ -42,9 +50,7 @@ Module.gfInput = (function () {
     // Taken by the browser (or the capture lost): ends where it was.
     function cancel(e) {
         if (active !== null && e.pointerId === active.id) {
-            const r = canvas.getBoundingClientRect();
-            Module.ccall("gf_web_touch", null, ["number", "number", "number", "number", "number"],
-                         [2, active.x, active.y, r.width, r.height]);
+            hand(2, active.x, active.y, canvas.getBoundingClientRect());
             active = null;
         }
     }
@@ -56,6 +62,7 @@ Module.gfInput = (function () {
         if (typeof Module.takesBack === "function" && Module.takesBack()) {
             return;
         }
+        handed.back++;
         Module.ccall("gf_web_back_key", null, [], []);
     }
     function key(e) {
@@ -110,6 +117,7 @@ Module.gfInput = (function () {
             active = null;
             listen("removeEventListener");
         },
+        handed: handed,
         // Leaves the page the way it came (the game's exit): past the page's
         // own history entry. False when there is nowhere to go back to.
         leave() {

@@ -47,7 +47,6 @@ const work = process.env.GF_WEB_WORK || path.join(os.tmpdir(), "glimmerfall-web-
 
 // The taps of the scenarios, in design points.
 const toMainMenu = "wait 10.7\n";
-const videoButton = "tap 100 200\n";
 const toNecklacePageTwo = [
     "wait 10.7", "tap 384 200", "wait 0.5", "tap 374.239828 280.268951", "wait 2.0",
     "tap 70 494.029541", "wait 2.0", "tap 726.437134 171.559189", "wait 1.2", ""].join("\n");
@@ -127,6 +126,14 @@ function sleep(ms) {
 
 // --- the drawn page, as a person uses it ----------------------------------------
 
+// The page goes on drawing frames (it is not stuck).
+async function drawsOn(page) {
+    const drawn = await page.evaluate(function () { return glimmerfall.drawn(); });
+    await sleep(300);
+    const now = await page.evaluate(function () { return glimmerfall.drawn(); });
+    assert.ok(now > drawn + 5, "the page stopped drawing (" + drawn + " frames drawn, then " + now + ")");
+}
+
 // A landscape window: the page letterboxes the portrait game into it.
 const kWindow = { width: 1024, height: 768, deviceScaleFactor: 1, hasTouch: true };
 
@@ -151,6 +158,26 @@ async function touch(page, x, y) {
     await page.touchscreen.touchStart(p.x, p.y);
     await sleep(40);
     await page.touchscreen.touchEnd();
+}
+
+// Clicks a design point that locks the game's input; the frame in which it
+// did, watched frame by frame (the game's animation frame runs first).
+async function clickLocking(page, x, y) {
+    const watching = page.evaluate(function () {
+        return new Promise(function (resolve) {
+            const deadline = performance.now() + 3000;
+            (function look() {
+                const s = glimmerfall.state();
+                if (!s.input_enabled || performance.now() > deadline) {
+                    resolve(s.frame);
+                } else {
+                    requestAnimationFrame(look);
+                }
+            })();
+        });
+    });
+    await click(page, x, y);
+    return watching;
 }
 
 // The game's own time passes (its fixed frames, at once).
@@ -360,10 +387,15 @@ const cases = {
         const fresh = await state(page);
         assert.strictEqual(fresh.store.temp2, 1, "the game did not start from the defaults");
         assert.strictEqual(fresh.store.neckless, false, "the game did not start from the defaults");
-        // The page plays on.
+        // The page plays on, drawn, and takes a touch.
         const frame = fresh.frame;
         await sleep(500);
         assert.ok((await state(page)).frame > frame + 10, "the page does not play on");
+        await run(page, toMainMenu);
+        await touch(page, 384, 200);
+        await wait(page, 0.5);
+        await expectScene(page, "level_screen", "play after the damaged store");
+        await drawsOn(page);
 
         // Written back whole: the next load reads the new store without a warning.
         await page.evaluate(function () { return glimmerfall.written(); });
@@ -383,9 +415,12 @@ const cases = {
         await page.evaluate(function () {
             glimmerfall.host = GlimmerfallHost.quiet(1, ["getScaleLevel", "displayVideoAds"]);
         });
-        await run(page, toMainMenu + videoButton + "wait 1\n");
+        await run(page, toMainMenu);
+        await click(page, 100, 200); // the video button
+        await wait(page, 1);
         const s = await state(page);
         assert.strictEqual(s.scene, "Home_screen");
+        await drawsOn(page);
         assert.strictEqual(s.input_enabled, true, "input stays off after the video button's lock-out");
         assert.strictEqual(s.state.scale_view, 1, "the scale level changed without the host's answer");
         const missing = function (name) {
@@ -407,8 +442,8 @@ const cases = {
         const tab = await openGame(site, "?seed=1");
         const page = tab.page;
         await run(page, toMainMenu);
-        const tapped = (await state(page)).frame + 1;
-        await run(page, videoButton + "frames 6\n");
+        const tapped = await clickLocking(page, 100, 200); // the video button
+        await run(page, "frames 6\n");
         const before = await state(page);
         assert.strictEqual(before.input_enabled, false, "the video button locked no input");
 
@@ -442,8 +477,11 @@ const cases = {
             });
         });
         assert.strictEqual(on.input_enabled, true, "input is still off after the tab came back");
-        // 0.8 s of the game's own time after the tap, whatever the time hidden.
-        assert.ok(on.frame >= tapped + 48 && on.frame <= tapped + 48 + 4,
+        // 0.8 s (48 frames) of the game's own time after the tap, whatever the
+        // time hidden (counted, it would end at once). Both ends are seen a
+        // few frames late when a loaded machine runs several frames in one
+        // animation frame.
+        assert.ok(on.frame >= tapped + 48 - 4 && on.frame <= tapped + 48 + 4,
                   "input came back at frame " + on.frame + ", the lock-out began at " + tapped);
         assert.strictEqual(on.audio.music_paused, false, "the music did not resume");
         return tab;
@@ -569,9 +607,7 @@ const cases = {
         assert.strictEqual(await page.evaluate(function () { return glimmerfall.host.overlay(); }), "");
         assert.strictEqual((await page.evaluate(function () { return glimmerfall.input(); })).back, backs,
                            "the back key that closed the dialog reached the game");
-        const drawn = await page.evaluate(function () { return glimmerfall.drawn(); });
-        await sleep(300);
-        assert.ok(await page.evaluate(function () { return glimmerfall.drawn(); }) > drawn + 5, "the page stopped drawing");
+        await drawsOn(page);
 
         // The unlock survives a reload: necklace seven is worn without a video.
         await page.reload();
@@ -583,6 +619,18 @@ const cases = {
         assert.strictEqual(await page.evaluate(function () { return glimmerfall.host.overlay(); }), "",
                            "the unlocked necklace asks for a video again");
         assert.ok(shows(await state(page), "DressupNecklace 7_Use.png"), "necklace seven is not worn after the reload");
+
+        // The exit dialog's "Yes" leaves the page the way it came (after the
+        // praise's lock-out).
+        await wait(page, 1.2);
+        for (let i = 0; i < 2; i++) {
+            await page.keyboard.press("Escape");
+            await wait(page, 1.5);
+        }
+        await page.keyboard.press("Escape");
+        await wait(page, 0.2);
+        await Promise.all([page.waitForNavigation({ timeout: 5000 }), page.click(".gf-yes")]);
+        assert.strictEqual(page.url(), "about:blank", "the exit dialog's Yes did not leave the page");
         console.log("screenshots in " + shots);
         return tab;
     },
@@ -647,14 +695,30 @@ const cases = {
         const s = await expectScene(page, "Dressup_playarea", "a necklace worn");
         assert.ok(shows(s, "DressupNecklace 3_Use.png"), "necklace three is not worn");
         assert.strictEqual(s.input_enabled, true, "input stays off after the praise without its particle");
-        const drawn = await page.evaluate(function () { return glimmerfall.drawn(); });
-        await sleep(300);
-        assert.ok(await page.evaluate(function () { return glimmerfall.drawn(); }) > drawn + 5, "the page stopped drawing");
+        await drawsOn(page);
 
         const expected = [undecodable, "glimmerfall: sound /assets/play_btn.mp3 cannot be played: the browser cannot decode it"];
         for (const w of expected) {
             assert.ok(tab.log.warnings.includes(w), "no warning " + w + " in " + JSON.stringify(tab.log.warnings));
         }
+        // A lost WebGL context: nothing is drawn until it is back, then every
+        // picture and label is made again.
+        const dressupColour = hex("#C9D8EE");
+        await until(page, 130, 1000, dressupColour, "the dress-up screen's background");
+        await page.evaluate(function () {
+            window.loseContext = Module.gfGl.context().getExtension("WEBGL_lose_context");
+            window.loseContext.loseContext();
+        });
+        await page.waitForFunction(function () { return Module.gfGl.context().isContextLost(); }, { timeout: 5000 });
+        const lostAt = await page.evaluate(function () { return glimmerfall.drawn(); });
+        await sleep(300);
+        assert.strictEqual(await page.evaluate(function () { return glimmerfall.drawn(); }), lostAt,
+                           "frames were drawn on a lost context");
+        await page.evaluate(function () { window.loseContext.restoreContext(); });
+        await page.waitForFunction(function () { return !Module.gfGl.context().isContextLost(); }, { timeout: 5000 });
+        await until(page, 130, 1000, dressupColour, "the dress-up screen after the context came back");
+        await drawsOn(page);
+
         assert.ok(tab.log.warnings.some(function (w) {
             return /^glimmerfall: particle file (like|ToolCompleteParticle|dress)\.plist: file not found$/.test(w);
         }), "the praise's missing particle file was not warned about: " + JSON.stringify(tab.log.warnings));

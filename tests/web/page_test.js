@@ -239,8 +239,9 @@ const shots = process.env.GF_WEB_SHOTS || path.join(work, "screenshots");
 // first, as it would have gone by then, unless it is the screen's own.
 async function screenshot(page, name, keepNotice) {
     if (!keepNotice) {
-        await page.waitForFunction(function () { return !document.querySelector(".gf-notice"); },
-                                   { timeout: 8000, polling: 50 });
+        await page.evaluate(function () {
+            document.querySelectorAll(".gf-notice").forEach(function (n) { n.remove(); });
+        });
     }
     fs.mkdirSync(shots, { recursive: true });
     const stage = await page.$("#stage");

@@ -100,7 +100,7 @@ var GlimmerfallHost = (function () {
         ".gf-yes,.gf-close{background:#e6a096}.gf-watch{background:#8cdc78}.gf-no{background:#aad2f0}" +
         ".gf-banner{position:absolute;left:0;right:0;bottom:0;box-sizing:border-box;background:#f5f5eb;" +
         "border:2px solid #5a5a5a;color:#3c3c3c;display:flex;align-items:center;justify-content:center}" +
-        ".gf-notice{position:absolute;top:1.5%;left:50%;transform:translateX(-50%);max-width:94%;box-sizing:border-box;" +
+        ".gf-notice{position:absolute;top:1.5%;left:0;right:0;margin:0 auto;width:max-content;max-width:94%;box-sizing:border-box;" +
         "background:rgba(20,20,20,.82);color:#fff;padding:.4em .9em;border-radius:4px;text-align:center}" +
         ".gf-notice a{color:#ffe27a}" +
         ".gf-ended{position:absolute;inset:0;background:#1d1230;color:#f4e9ff;display:flex;flex-direction:column;" +

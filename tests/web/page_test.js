@@ -27,6 +27,9 @@
 //                   dialog; a screenshot of each screen (GF_WEB_SHOTS, by
 //                   default the work folder's screenshots/); a reload keeps
 //                   the unlock
+//   banner          the default host at a scale level below 1 (?banner=0.9):
+//                   the game shrinks, the banner strip under it, and a tap
+//                   lands where the game tests it
 //   missing-asset   asset files missing, a real PNG, one the browser cannot
 //                   decode, sounds real, undecodable and missing: the
 //                   desktop's warnings and pictures, and the game plays on
@@ -459,6 +462,8 @@ const cases = {
         assert.ok(still.frame <= hidden.frame + 1, "frames ran while the tab was hidden");
         assert.strictEqual(still.input_enabled, false, "the lock-out ended while the tab was hidden");
         assert.strictEqual(still.audio.music_paused, true, "the music plays on in a hidden tab");
+        assert.notStrictEqual(await page.evaluate(function () { return glimmerfall.sound().state; }), "running",
+                              "a hidden tab makes sound");
 
         await page.bringToFront();
         await other.close();
@@ -485,6 +490,9 @@ const cases = {
         assert.ok(on.frame >= tapped + 48 - 4 && on.frame <= tapped + 48 + 4,
                   "input came back at frame " + on.frame + ", the lock-out began at " + tapped);
         assert.strictEqual(on.audio.music_paused, false, "the music did not resume");
+        // The click was a gesture: the page's sound is on again.
+        await page.waitForFunction(function () { return glimmerfall.sound().state === "running"; },
+                                   { timeout: 5000, polling: 20 });
         return tab;
     },
 
@@ -636,6 +644,35 @@ const cases = {
         return tab;
     },
 
+    async banner(site) {
+        const tab = await browser.newPage(site.browser);
+        const page = tab.page;
+        await page.setViewport(kWindow);
+        await page.goto(site.url + "?seed=1&banner=0.9");
+        await page.evaluate(function () { return glimmerfall.ready.then(function () {}); });
+        await wait(page, 10.7);
+        const s = await expectScene(page, "Home_screen", "the main menu");
+        assert.ok(Math.abs(s.state.scale_view - 0.9) < 1e-6, "the game's scale level is " + s.state.scale_view);
+        const strip = await page.evaluate(function () {
+            const b = document.querySelector(".gf-banner");
+            const c = document.getElementById("game").getBoundingClientRect();
+            if (!b) {
+                return null;
+            }
+            const r = b.getBoundingClientRect();
+            return [r.bottom - c.bottom, r.height / c.height, r.width / c.width];
+        });
+        assert.ok(strip && Math.abs(strip[0]) < 0.5 && Math.abs(strip[1] - 0.1) < 0.002 && strip[2] === 1,
+                  "no banner strip of a tenth of the height at the game's bottom: " + JSON.stringify(strip));
+        await screenshot(page, "12-main-menu-banner", true);
+        // Play, where the game tests it at that scale (40 points lower).
+        await touch(page, 384, 240);
+        await wait(page, 1.5);
+        await expectScene(page, "level_screen", "play at scale 0.9");
+        await drawsOn(page);
+        return tab;
+    },
+
     async "missing-asset"(site) {
         const tab = await browser.newPage(site.browser);
         const page = tab.page;
@@ -671,10 +708,13 @@ const cases = {
              "level_Background.png": Array.from(png.undecodable(768, 1024)),
              "SeaSide (1).mp3": Array.from(wav),
              "play_btn.mp3": Array.from(Buffer.from("no sound in here")) });
+        // The launch's music file is missing: nothing plays, nothing is said.
+        let sound = await page.evaluate(function () { return glimmerfall.sound(); });
+        assert.strictEqual(sound.music, "", "a missing music file plays");
         await wait(page, 10.7);
         await expectScene(page, "Home_screen", "the main menu");
         await until(page, 30, 500, green, "the main menu's real background is not drawn");
-        let sound = await page.evaluate(function () { return glimmerfall.sound(); });
+        sound = await page.evaluate(function () { return glimmerfall.sound(); });
         assert.strictEqual(sound.music, "/assets/SeaSide (1).mp3", "the real music does not play");
 
         await touch(page, 384, 200); // play: its click cannot be decoded
@@ -699,6 +739,8 @@ const cases = {
         await drawsOn(page);
 
         const expected = [undecodable, "glimmerfall: sound /assets/play_btn.mp3 cannot be played: the browser cannot decode it"];
+        assert.ok(!tab.log.warnings.some(function (w) { return w.includes("WavelinSound"); }),
+                  "a missing sound was warned about");
         for (const w of expected) {
             assert.ok(tab.log.warnings.includes(w), "no warning " + w + " in " + JSON.stringify(tab.log.warnings));
         }

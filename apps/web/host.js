@@ -119,7 +119,7 @@ var GlimmerfallHost = (function () {
     }
 
     // The page's own host, shown in options.stage (the element around the
-    // canvas). options: banner (the scale level; 1: no banner), links
+    // canvas; without one nothing is shown). options: banner (the scale level; 1: no banner), links
     // ({rateUs, moreGames, share}: addresses; share defaults to the page's
     // own), callNative(name) (the way back into the game), leave() (the exit
     // dialog's "Yes"; the page's own ending when it answers false).
@@ -144,6 +144,10 @@ var GlimmerfallHost = (function () {
                 s.id = "gf-host-style";
                 s.textContent = style;
                 document.head.appendChild(s);
+            }
+            // The overlays cover the stage: it must be their containing block.
+            if (getComputedStyle(stage).position === "static") {
+                stage.style.position = "relative";
             }
             root = element("div", "gf-host");
             stage.appendChild(root);

@@ -54,6 +54,8 @@
     let capture = null;
     let started;
     const ready = new Promise(function (resolve, reject) { started = { resolve: resolve, reject: reject }; });
+    // A page that does not wait for the game is not told twice that it failed.
+    ready.catch(function () {});
 
     const api = {
         ready: ready,
@@ -119,7 +121,8 @@
     };
     window.glimmerfall = api;
     let failed = false;
-    const stage = document.getElementById("stage");
+    const canvas = document.getElementById("game");
+    const stage = document.getElementById("stage") || (canvas && canvas.parentElement);
 
     window.Module = {
         gfOptions: { mode: mode, debug: params.has("debug"), seed: seed, lang: lang },
@@ -145,7 +148,7 @@
             started.reject(new Error("the game could not start: " + why));
         },
         persistentFolder: "/glimmerfall",
-        canvas: document.getElementById("game"),
+        canvas: canvas,
         print: function (text) { console.log(text); },
         printErr: function (text) {
             if (capture) {

@@ -30,6 +30,8 @@
 //   banner          the default host at a scale level below 1 (?banner=0.9):
 //                   the game shrinks, the banner strip under it, and a tap
 //                   lands where the game tests it
+//   no-webgl        a browser that cannot draw with WebGL: the page says so
+//                   instead of loading for ever
 //   missing-asset   asset files missing, a real PNG, one the browser cannot
 //                   decode, sounds real, undecodable and missing: the
 //                   desktop's warnings and pictures, and the game plays on
@@ -670,6 +672,21 @@ const cases = {
         await wait(page, 1.5);
         await expectScene(page, "level_screen", "play at scale 0.9");
         await drawsOn(page);
+        return tab;
+    },
+
+    async "no-webgl"(site) {
+        const tab = await browser.newPage(site.browser);
+        await tab.page.evaluateOnNewDocument(function () {
+            HTMLCanvasElement.prototype.getContext = function () { return null; };
+        });
+        await tab.page.goto(site.url + "?seed=1");
+        const failed = await tab.page.evaluate(function () {
+            return glimmerfall.ready.then(function () { return ""; }, function (e) { return e.message; });
+        });
+        assert.strictEqual(failed, "the game could not start: this browser cannot draw it (no WebGL)");
+        assert.strictEqual(await tab.page.$eval("#status", function (e) { return e.textContent; }),
+                           "The game could not start: this browser cannot draw it (no WebGL).");
         return tab;
     },
 

@@ -106,7 +106,8 @@ Module.gfAudio = (function () {
             musicGain.connect(context.destination);
             effectsGain.connect(context.destination);
             // The browser lets sound start only from a person's gesture.
-            for (const name of ["pointerdown", "keydown", "touchend"]) {
+            // (What counts as a gesture differs: a finger's is its end.)
+            for (const name of ["pointerdown", "pointerup", "keydown", "touchend", "click"]) {
                 window.addEventListener(name, unlock, { capture: true, passive: true });
             }
             document.addEventListener("visibilitychange", function () {

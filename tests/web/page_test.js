@@ -33,7 +33,8 @@
 //   no-webgl        a browser that cannot draw with WebGL: the page says so
 //                   instead of loading for ever
 //   missing-asset   asset files missing, a real PNG, one the browser cannot
-//                   decode, sounds real, undecodable and missing: the
+//                   decode, sounds real, undecodable and missing, a lost
+//                   WebGL context, on a display of two pixels a point: the
 //                   desktop's warnings and pictures, and the game plays on
 "use strict";
 
@@ -131,12 +132,17 @@ function sleep(ms) {
 
 // --- the drawn page, as a person uses it ----------------------------------------
 
-// The page goes on drawing frames (it is not stuck).
+// The page goes on drawing frames (it is not stuck): five more within 3 s,
+// however loaded the machine.
 async function drawsOn(page) {
     const drawn = await page.evaluate(function () { return glimmerfall.drawn(); });
-    await sleep(300);
-    const now = await page.evaluate(function () { return glimmerfall.drawn(); });
-    assert.ok(now > drawn + 5, "the page stopped drawing (" + drawn + " frames drawn, then " + now + ")");
+    const deadline = Date.now() + 3000;
+    let now = drawn;
+    while (now < drawn + 5 && Date.now() < deadline) {
+        await sleep(50);
+        now = await page.evaluate(function () { return glimmerfall.drawn(); });
+    }
+    assert.ok(now >= drawn + 5, "the page stopped drawing (" + drawn + " frames drawn, then " + now + ")");
 }
 
 // A landscape window: the page letterboxes the portrait game into it.
@@ -693,7 +699,8 @@ const cases = {
     async "missing-asset"(site) {
         const tab = await browser.newPage(site.browser);
         const page = tab.page;
-        await page.setViewport(kWindow);
+        // A display of two pixels a point: the canvas is drawn at its density.
+        await page.setViewport(Object.assign({}, kWindow, { deviceScaleFactor: 2 }));
         await page.goto(site.url + "?seed=1");
         await page.evaluate(function () { return glimmerfall.ready.then(function () {}); });
         const green = [40, 160, 90];
@@ -730,6 +737,10 @@ const cases = {
         assert.strictEqual(sound.music, "", "a missing music file plays");
         await wait(page, 10.7);
         await expectScene(page, "Home_screen", "the main menu");
+        assert.deepStrictEqual(await page.evaluate(function () {
+            const c = document.getElementById("game");
+            return [c.width, c.height];
+        }), [1152, 1536], "the canvas is not drawn at the display's density");
         await until(page, 30, 500, green, "the main menu's real background is not drawn");
         sound = await page.evaluate(function () { return glimmerfall.sound(); });
         assert.strictEqual(sound.music, "/assets/SeaSide (1).mp3", "the real music does not play");

@@ -26,7 +26,7 @@
 //                   page's overlay, the browser's back button, the exit
 //                   dialog; a screenshot of each screen (GF_WEB_SHOTS, by
 //                   default the work folder's screenshots/); a reload keeps
-//                   the unlock
+//                   the unlock; the window turned upright mid-game
 //   banner          the default host at a scale level below 1 (?banner=0.9):
 //                   the game shrinks, the banner strip under it, and a tap
 //                   lands where the game tests it
@@ -637,9 +637,24 @@ const cases = {
                            "the unlocked necklace asks for a video again");
         assert.ok(shows(await state(page), "DressupNecklace 7_Use.png"), "necklace seven is not worn after the reload");
 
-        // The exit dialog's "Yes" leaves the page the way it came (after the
-        // praise's lock-out).
+        // A phone held upright (the window turned): the game fills its width,
+        // letterboxed above and below, drawn at the density of at most two
+        // pixels a point, and a finger still lands on what it touches.
         await wait(page, 1.2);
+        await page.setViewport({ width: 390, height: 844, deviceScaleFactor: 3, hasTouch: true });
+        await page.keyboard.press("Escape");
+        await wait(page, 1.5);
+        await expectScene(page, "level_screen", "Escape on dress-up in the upright window");
+        assert.deepStrictEqual(await page.evaluate(function () {
+            const c = document.getElementById("game");
+            const b = c.getBoundingClientRect();
+            return [b.left, b.top, b.width, b.height, c.width, c.height];
+        }), [0, 162, 390, 520, 780, 1040], "the game is not letterboxed in an upright window");
+        await touch(page, 586.666667, 700);
+        await wait(page, 2.5);
+        await expectScene(page, "Makeup_screen_playarea", "makeup touched in the upright window");
+
+        // The exit dialog's "Yes" leaves the page the way it came.
         for (let i = 0; i < 2; i++) {
             await page.keyboard.press("Escape");
             await wait(page, 1.5);

@@ -1,8 +1,8 @@
 // The page's host object against the game: host.js lists every host method
-// the game looks up (name and signature, read from the calls in
-// game/core/AdmobHelper.cpp) and no other, and the page's default host and
-// its quiet host have a function for each (a float method answers the
-// scale level), so the page's host can never lag behind the game's calls.
+// the game looks up (name and signature, read from the game's core, where
+// the bridge to the host lives) and no other, and the page's default host and
+// its quiet host have a function for each (a float method answers the scale
+// level), so the page's host can never lag behind the game's calls.
 //
 //   node tests/web/host_methods_test.js
 "use strict";
@@ -13,17 +13,20 @@ const path = require("path");
 const vm = require("vm");
 
 const root = path.resolve(__dirname, "../..");
-const calls = fs.readFileSync(path.join(root, "game/core/AdmobHelper.cpp"), "utf8");
+const core = path.join(root, "game/core");
 const game = new Set();
-// call_void({"NAME"[, "SIGNATURE"], ...}) (the signature "()V" when none
-// is given) and getStaticMethodInfo(..., "NAME", "SIGNATURE").
-for (const m of calls.matchAll(/call_void\(\{"(\w+)"(?:, "(\([A-Z]*\)[VF])")?/g)) {
-    game.add(m[1] + " " + (m[2] || "()V"));
+for (const file of fs.readdirSync(core).filter(function (f) { return /\.(h|cpp)$/.test(f); })) {
+    const text = fs.readFileSync(path.join(core, file), "utf8");
+    // A name beside its signature ("NAME", "()V"), and a call that gives a
+    // name alone, which has the signature "()V": call_void({"NAME"}).
+    for (const m of text.matchAll(/"(\w+)", "(\([A-Z]*\)[VF])"/g)) {
+        game.add(m[1] + " " + m[2]);
+    }
+    for (const m of text.matchAll(/call_void\(\{"(\w+)"\}/g)) {
+        game.add(m[1] + " ()V");
+    }
 }
-for (const m of calls.matchAll(/getStaticMethodInfo\([^"]*"(\w+)", "(\([A-Z]*\)[VF])"\)/g)) {
-    game.add(m[1] + " " + m[2]);
-}
-assert.ok(game.size >= 20, "the game's host calls were not found in AdmobHelper.cpp (" + game.size + ")");
+assert.ok(game.size >= 20, "the game's host calls were not found in game/core (" + game.size + ")");
 
 const context = { location: { origin: "http://127.0.0.1", pathname: "/" } };
 vm.createContext(context);

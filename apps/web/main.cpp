@@ -9,6 +9,7 @@
 #include <core/Startup.h>
 #include <emscripten.h>
 #include <engine/Application.h>
+#include <engine/Audio.h>
 #include <engine/Director.h>
 #include <engine/Runtime.h>
 #include <memory>
@@ -16,22 +17,38 @@
 #include <sim/Script.h>
 #include <sim/ScriptRunner.h>
 #include <sim/StateDump.h>
+#include <stdexcept>
 #include <string>
 #include <web/ConsoleLog.h>
 #include <web/FrameLoop.h>
 #include <web/JsHost.h>
+#include <web/PageInput.h>
 #include <web/PersistentFolder.h>
+#include <web/WebAudio.h>
+#include <web/WebRenderer.h>
 
 namespace {
 
-// The game of a page in game mode.
+// clang-format off
+EM_JS(void, gf_page_failed, (const char* why), {
+    if (Module.gfFailed) Module.gfFailed(UTF8ToString(why));
+});
+// clang-format on
+
+// The game of a page in game mode: drawn on the page's canvas, played with
+// its pointer and keys, heard through Web Audio.
 struct Game {
     explicit Game(const page::Options& options)
         : log(options.debugLines), folder(eng::web::PersistentFolder::path() / "settings.store"),
-          loop(host, &folder) {
+          loop(host, &folder, &renderer) {
+        if (!renderer.ready()) {
+            throw std::runtime_error("this browser cannot draw it (no WebGL)");
+        }
         eng::RuntimeDef def;
         def.host = &host;
         def.log = &log;
+        def.renderer = &renderer;
+        def.audio = std::make_unique<eng::web::WebAudio>();
         def.settingsPath = eng::web::PersistentFolder::path() / "settings.store";
         def.createSettingsFile = true;
         def.randomSeed = options.seed;
@@ -43,14 +60,18 @@ struct Game {
         eng::Application& app = runtime->startApplication(game::start_up);
         app.initContextAttributes();
         app.onLaunch();
+        input.emplace();
         loop.start();
     }
 
     eng::web::JsHost host;
     eng::web::ConsoleLog log;
     eng::web::PersistentFolder folder;
+    eng::web::WebRenderer renderer;
     eng::web::FrameLoop loop;
     std::optional<eng::Runtime> runtime;
+    // Listens once the game is there to be touched.
+    std::optional<eng::web::PageInput> input;
 };
 
 std::unique_ptr<Game> live;
@@ -100,6 +121,7 @@ EMSCRIPTEN_KEEPALIVE int gf_web_run(const char* text) {
         }
     };
     int status = 0;
+    live->loop.beforeScriptedFrames();
     try {
         sim::ScriptRunner(std::move(hooks)).run(script);
     } catch (const std::exception& e) {
@@ -108,6 +130,31 @@ EMSCRIPTEN_KEEPALIVE int gf_web_run(const char* text) {
     }
     live->loop.afterScriptedFrames();
     return status;
+}
+
+// The game left (the exit dialog's "Yes"): no more frames, input or sound.
+EMSCRIPTEN_KEEPALIVE void gf_web_leave() {
+    if (live) {
+        live->loop.stop();
+        live->input.reset();
+        eng::audio().pauseBackgroundMusic();
+        eng::audio().stopAllEffects();
+    }
+}
+
+// Draw lists drawn on the canvas so far.
+EMSCRIPTEN_KEEPALIVE double gf_web_frames_drawn() {
+    return live ? static_cast<double>(live->renderer.framesDrawn()) : 0.0;
+}
+
+// Draws the frame as it stands now (a test reads the canvas right after);
+// returns the draw lists drawn so far, 0 when nothing can be drawn.
+EMSCRIPTEN_KEEPALIVE double gf_web_redraw() {
+    if (!live || !live->renderer.wantsFrames()) {
+        return 0;
+    }
+    eng::director().drawFrame();
+    return static_cast<double>(live->renderer.framesDrawn());
 }
 
 // Session mode: plays one script on a fresh game (Session.h).
@@ -134,7 +181,9 @@ int main() {
         try {
             live = std::make_unique<Game>(options);
         } catch (const std::exception& e) {
+            live.reset();
             std::fprintf(stderr, "glimmerfall: the game cannot start: %s\n", e.what());
+            gf_page_failed(e.what());
             return 1;
         }
     }

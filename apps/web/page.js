@@ -17,6 +17,12 @@
 //   state()            the running game's state, as the runner's dump
 //   written()          a promise, resolved when the persistent folder has
 //                      been written back to the browser's storage
+//   pixels(x, y, w, h) the frame as it stands, drawn afresh: {width, height,
+//                      data} (RGBA rows top down) of that part of the
+//                      canvas, in its own pixels
+//   sound()            what the page's sound does now: {state, music, ...}
+//   drawn()            frames drawn on the canvas so far
+//   input()            touch events and back keys handed to the game so far
 //   playSession(script, {name, lang, seed, hostScale, hostMissing})
 //                      session mode: {status, error, trace, files, warnings}
 //                      (files: every dump the script wrote, by name)
@@ -48,6 +54,8 @@
     let capture = null;
     let started;
     const ready = new Promise(function (resolve, reject) { started = { resolve: resolve, reject: reject }; });
+    // A page that does not wait for the game is not told twice that it failed.
+    ready.catch(function () {});
 
     const api = {
         ready: ready,
@@ -61,6 +69,26 @@
         },
         state: function () { return JSON.parse(Module.ccall("gf_web_state", "string", [], [])); },
         written: function () { return Module.gfWeb.written(); },
+        pixels: function (x, y, w, h) {
+            const gl = Module.gfGl.context();
+            if (!gl || !Module.ccall("gf_web_redraw", "number", [], [])) {
+                return null;
+            }
+            const width = w === undefined ? gl.drawingBufferWidth : w;
+            const height = h === undefined ? gl.drawingBufferHeight : h;
+            const flipped = new Uint8Array(width * height * 4);
+            // WebGL's rows run bottom up.
+            gl.readPixels(x || 0, gl.drawingBufferHeight - (y || 0) - height, width, height, gl.RGBA,
+                          gl.UNSIGNED_BYTE, flipped);
+            const data = new Uint8Array(width * height * 4);
+            for (let row = 0; row < height; row++) {
+                data.set(flipped.subarray((height - 1 - row) * width * 4, (height - row) * width * 4), row * width * 4);
+            }
+            return { width: width, height: height, data: Array.from(data) };
+        },
+        sound: function () { return Module.gfAudio.status(); },
+        drawn: function () { return Module.ccall("gf_web_frames_drawn", "number", [], []); },
+        input: function () { return Object.assign({}, Module.gfInput.handed); },
         playSession: function (script, options) {
             const o = options || {};
             const before = Module.host;
@@ -92,12 +120,35 @@
         },
     };
     window.glimmerfall = api;
+    let failed = false;
+    const canvas = document.getElementById("game");
+    const stage = document.getElementById("stage") || (canvas && canvas.parentElement);
 
     window.Module = {
         gfOptions: { mode: mode, debug: params.has("debug"), seed: seed, lang: lang },
-        host: window.glimmerfallHost || GlimmerfallHost.create({ banner: banner }),
+        host: window.glimmerfallHost || GlimmerfallHost.create({
+            banner: banner,
+            stage: stage,
+            callNative: function (name) { Module.callNative(name); },
+            // The exit dialog's "Yes": the game stops and the page goes back
+            // where it came from (when there is nowhere, the host's ending).
+            leave: function () {
+                Module.ccall("gf_web_leave", null, [], []);
+                return Module.gfInput.leave();
+            },
+        }),
+        // The back key closes the host's overlay first.
+        takesBack: function () {
+            const host = Module.host;
+            return !!(host && typeof host.backPressed === "function" && host.backPressed() === true);
+        },
+        gfFailed: function (why) {
+            failed = true;
+            show("The game could not start: " + why + ".");
+            started.reject(new Error("the game could not start: " + why));
+        },
         persistentFolder: "/glimmerfall",
-        canvas: document.getElementById("game"),
+        canvas: canvas,
         print: function (text) { console.log(text); },
         printErr: function (text) {
             if (capture) {
@@ -107,8 +158,10 @@
         },
         locateFile: function (file, prefix) { return prefix + file + (version ? "?v=" + version : ""); },
         postRun: [function () {
-            show("");
-            started.resolve(api);
+            if (!failed) {
+                show("");
+                started.resolve(api);
+            }
         }],
         onAbort: function (what) {
             show("The game could not start.");

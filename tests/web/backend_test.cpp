@@ -1,10 +1,14 @@
 // The web backend's pieces, in WebAssembly under node: the host over a
 // JavaScript object, the page's callbacks held for the main loop, the
 // console's thinning of repeated warnings, the persistent folder's watch,
-// the frame loop's hidden tab.
+// the frame loop's hidden tab, the page's touches and back key reaching the
+// game in design points.
+#include <cmath>
 #include <cstdint>
 #include <emscripten.h>
+#include <engine/Director.h>
 #include <engine/Host.h>
+#include <engine/Layer.h>
 #include <engine/Log.h>
 #include <engine/Runtime.h>
 #include <engine/Settings.h>
@@ -13,11 +17,13 @@
 #include <gtest/gtest.h>
 #include <iterator>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 #include <web/ConsoleLog.h>
 #include <web/FrameLoop.h>
 #include <web/JsHost.h>
+#include <web/PageInput.h>
 #include <web/PersistentFolder.h>
 
 namespace fs = std::filesystem;
@@ -323,3 +329,46 @@ TEST(FrameLoop, AHiddenTabWritesBackWhatTheGameFlushed) {
 }
 
 } // namespace
+
+// The page's touches arrive in the canvas's CSS pixels, however large it is
+// laid out; the game sees design points with exact fit (y up), one touch's
+// began, moves and end in order, and the back key.
+TEST(PageInput, TouchesOfACanvasOfAnySizeReachTheGameInDesignPoints) {
+    eng::Runtime runtime{eng::RuntimeDef{}};
+    eng::director().setView(std::make_unique<eng::View>("page"));
+    auto owned = eng::Scene::create();
+    eng::Scene* scene = owned.get();
+    eng::director().runWithScene(std::move(owned));
+    std::vector<std::string> seen;
+    auto point = [](const char* what, eng::Vec2 p) {
+        return std::string(what) + " " + std::to_string(static_cast<int>(std::lround(p.x))) + "," +
+               std::to_string(static_cast<int>(std::lround(p.y)));
+    };
+    eng::TouchListener l;
+    l.began = [&](const eng::Touch& t) {
+        seen.push_back(point("began", t.location()));
+        return true;
+    };
+    l.moved = [&](const eng::Touch& t) { seen.push_back(point("moved", t.location())); };
+    l.ended = [&](const eng::Touch& t) { seen.push_back(point("ended", t.location())); };
+    scene->setTouchListener(std::move(l));
+    eng::KeyListener keys;
+    keys.released = [&](eng::KeyCode k) { seen.push_back("key " + std::to_string(static_cast<int>(k))); };
+    scene->setKeyListener(std::move(keys));
+
+    struct Case {
+        float width, height;
+    };
+    for (const Case c : {Case{576, 768}, Case{300, 400}, Case{1536, 2048}}) {
+        seen.clear();
+        // The canvas's top left, middle, and a point a quarter from the right and bottom.
+        eng::web::PageInput::touch(0, 0, 0, c.width, c.height);
+        eng::web::PageInput::touch(1, c.width / 2, c.height / 2, c.width, c.height);
+        eng::web::PageInput::touch(2, c.width * 0.75f, c.height * 0.75f, c.width, c.height);
+        eng::web::PageInput::backKey();
+        eng::director().stepFrame(1.0 / 60.0);
+        EXPECT_EQ(seen, (std::vector<std::string>{"began 0,1024", "moved 384,512", "ended 576,256", "key 6"}))
+            << c.width << " x " << c.height;
+        EXPECT_EQ(eng::director().view()->frameSize().width, c.width);
+    }
+}

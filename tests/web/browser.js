@@ -39,7 +39,9 @@ function findChromium() {
 async function open(pageFolder) {
     const site = await serve(pageFolder, 0);
     const profile = fs.mkdtempSync(path.join(os.tmpdir(), "glimmerfall-chromium-"));
-    const args = ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
+    // No GPU on these machines: WebGL runs on the browser's software
+    // renderer, which it otherwise warns about on every load.
+    const args = ["--headless", "--disable-gpu", "--enable-unsafe-swiftshader", "--disable-quic", "--no-first-run",
                   "--disable-background-networking", "--disable-component-update", "--disable-sync",
                   "--user-data-dir=" + profile];
     if (process.getuid && process.getuid() === 0) {

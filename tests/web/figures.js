@@ -4,7 +4,8 @@
 //
 // Its size: every file of the page as it is and compressed (gzip -9, as a
 // static host serves it; brotli beside it). Its time from the start of the
-// load to its first frame in the machine's headless Chromium, over LOADS
+// load to its first frame drawn on the canvas (the page's mark
+// "glimmerfall-first-frame") in the machine's headless Chromium, over LOADS
 // fresh loads (default 9) of the page from 127.0.0.1: the median and the
 // slowest. A figure, not a test: nothing here passes or fails.
 "use strict";
@@ -62,7 +63,7 @@ async function firstFrames() {
         await site.close();
     }
     times.sort(function (a, b) { return a - b; });
-    console.log("load to first frame over " + loads + " loads: median " + times[Math.floor(times.length / 2)].toFixed(0) +
+    console.log("load to first drawn frame over " + loads + " loads: median " + times[Math.floor(times.length / 2)].toFixed(0) +
                 " ms, slowest " + times[times.length - 1].toFixed(0) + " ms");
 }
 

@@ -20,6 +20,22 @@
 //   hidden-lockout  a tab hidden in the middle of an input lock-out: no
 //                   frame while hidden, and the lock-out ends after its own
 //                   time once the tab is back
+//   person          a person's path through the drawn page with real mouse,
+//                   touch and keys at design points: language, main menu,
+//                   hub, every activity, a rewarded video watched in the
+//                   page's overlay, the browser's back button, the exit
+//                   dialog; a screenshot of each screen (GF_WEB_SHOTS, by
+//                   default the work folder's screenshots/); a reload keeps
+//                   the unlock; the window turned upright mid-game
+//   banner          the default host at a scale level below 1 (?banner=0.9):
+//                   the game shrinks, the banner strip under it, and a tap
+//                   lands where the game tests it
+//   no-webgl        a browser that cannot draw with WebGL: the page says so
+//                   instead of loading for ever
+//   missing-asset   asset files missing, a real PNG, one the browser cannot
+//                   decode, sounds real, undecodable and missing, a lost
+//                   WebGL context, on a display of two pixels a point: the
+//                   desktop's warnings and pictures, and the game plays on
 "use strict";
 
 const assert = require("assert");
@@ -28,6 +44,7 @@ const fs = require("fs");
 const os = require("os");
 const path = require("path");
 const browser = require("./browser.js");
+const png = require("./png.js");
 
 const root = path.resolve(__dirname, "../..");
 const pageFolder = process.env.GF_WEB_PAGE || path.join(root, "build-web/page");
@@ -36,7 +53,6 @@ const work = process.env.GF_WEB_WORK || path.join(os.tmpdir(), "glimmerfall-web-
 
 // The taps of the scenarios, in design points.
 const toMainMenu = "wait 10.7\n";
-const videoButton = "tap 100 200\n";
 const toNecklacePageTwo = [
     "wait 10.7", "tap 384 200", "wait 0.5", "tap 374.239828 280.268951", "wait 2.0",
     "tap 70 494.029541", "wait 2.0", "tap 726.437134 171.559189", "wait 1.2", ""].join("\n");
@@ -112,6 +128,149 @@ function run(page, script) {
 
 function sleep(ms) {
     return new Promise(function (resolve) { setTimeout(resolve, ms); });
+}
+
+// --- the drawn page, as a person uses it ----------------------------------------
+
+// The page goes on drawing frames (it is not stuck): five more within 3 s,
+// however loaded the machine.
+async function drawsOn(page) {
+    const drawn = await page.evaluate(function () { return glimmerfall.drawn(); });
+    const deadline = Date.now() + 3000;
+    let now = drawn;
+    while (now < drawn + 5 && Date.now() < deadline) {
+        await sleep(50);
+        now = await page.evaluate(function () { return glimmerfall.drawn(); });
+    }
+    assert.ok(now >= drawn + 5, "the page stopped drawing (" + drawn + " frames drawn, then " + now + ")");
+}
+
+// A landscape window: the page letterboxes the portrait game into it.
+const kWindow = { width: 1024, height: 768, deviceScaleFactor: 1, hasTouch: true };
+
+// Where a design point (768 x 1024, origin bottom left) is on the page.
+async function onPage(page, x, y) {
+    const r = await page.evaluate(function () {
+        const b = document.getElementById("game").getBoundingClientRect();
+        return { left: b.left, top: b.top, width: b.width, height: b.height };
+    });
+    return { x: r.left + x / 768 * r.width, y: r.top + (1024 - y) / 1024 * r.height };
+}
+
+// A click of the mouse, pressed for a moment as a hand does.
+async function click(page, x, y) {
+    const p = await onPage(page, x, y);
+    await page.mouse.click(p.x, p.y, { delay: 40 });
+}
+
+// A tap of one finger.
+async function touch(page, x, y) {
+    const p = await onPage(page, x, y);
+    await page.touchscreen.touchStart(p.x, p.y);
+    await sleep(40);
+    await page.touchscreen.touchEnd();
+}
+
+// Clicks a design point that locks the game's input; the frame in which it
+// did, watched frame by frame (the game's animation frame runs first).
+async function clickLocking(page, x, y) {
+    const watching = page.evaluate(function () {
+        return new Promise(function (resolve) {
+            const deadline = performance.now() + 3000;
+            (function look() {
+                const s = glimmerfall.state();
+                if (!s.input_enabled || performance.now() > deadline) {
+                    resolve(s.frame);
+                } else {
+                    requestAnimationFrame(look);
+                }
+            })();
+        });
+    });
+    await click(page, x, y);
+    return watching;
+}
+
+// The game's own time passes (its fixed frames, at once).
+function wait(page, seconds) {
+    return run(page, "wait " + seconds + "\n");
+}
+
+async function expectScene(page, scene, what) {
+    const s = await state(page);
+    assert.strictEqual(s.scene, scene, what + ": the page shows " + s.scene);
+    return s;
+}
+
+function hasPath(s, p) {
+    return s.nodes.some(function (n) { return n.path === p; });
+}
+
+function shows(s, picture) {
+    return s.nodes.some(function (n) { return n.picture === picture; });
+}
+
+// The canvas's pixel at a design point, drawn afresh: [r, g, b].
+async function pixel(page, x, y) {
+    return page.evaluate(function (px, py) {
+        const c = document.getElementById("game");
+        const got = glimmerfall.pixels(Math.floor(px / 768 * c.width), Math.floor((1024 - py) / 1024 * c.height), 1, 1);
+        return got ? got.data.slice(0, 3) : null;
+    }, x, y);
+}
+
+// Waits (a picture is decoded a moment after it is first drawn) until the
+// pixel at a design point is near the colour rgb.
+async function until(page, x, y, rgb, what) {
+    const deadline = Date.now() + 5000;
+    let got;
+    while (Date.now() < deadline) {
+        got = await pixel(page, x, y);
+        if (near(got, rgb)) {
+            return;
+        }
+        await sleep(50);
+    }
+    throw new Error(what + ": the pixel at (" + x + ", " + y + ") is " + JSON.stringify(got) + ", not " + JSON.stringify(rgb));
+}
+
+function near(got, rgb, tolerance) {
+    return !!got && got.every(function (v, i) { return Math.abs(v - rgb[i]) <= (tolerance || 6); });
+}
+
+function hex(colour) {
+    return [1, 3, 5].map(function (i) { return parseInt(colour.slice(i, i + 2), 16); });
+}
+
+const shots = process.env.GF_WEB_SHOTS || path.join(work, "screenshots");
+
+// The game's part of the page (canvas and the host's overlays) as a PNG.
+// The game's time runs ahead of the page's here (its waits are played at
+// once): a notice the host showed a while ago in the game's time is let go
+// first, as it would have gone by then, unless it is the screen's own.
+async function screenshot(page, name, keepNotice) {
+    if (!keepNotice) {
+        await page.evaluate(function () {
+            document.querySelectorAll(".gf-notice").forEach(function (n) { n.remove(); });
+        });
+    }
+    fs.mkdirSync(shots, { recursive: true });
+    const stage = await page.$("#stage");
+    await stage.screenshot({ path: path.join(shots, name + ".png") });
+}
+
+// Through the loading screen to the main menu, to the hub, to the dress-up
+// screen's necklaces on their second page, with the touches a person makes.
+async function toNecklacesPageTwo(page) {
+    await wait(page, 10.7);
+    await touch(page, 384, 200);
+    await wait(page, 0.5);
+    await click(page, 374.239828, 280.268951);
+    await wait(page, 2.0);
+    await touch(page, 70, 494.029541);
+    await wait(page, 2.0);
+    await click(page, 726.437134, 171.559189);
+    await wait(page, 1.2);
 }
 
 const cases = {
@@ -243,10 +402,15 @@ const cases = {
         const fresh = await state(page);
         assert.strictEqual(fresh.store.temp2, 1, "the game did not start from the defaults");
         assert.strictEqual(fresh.store.neckless, false, "the game did not start from the defaults");
-        // The page plays on.
+        // The page plays on, drawn, and takes a touch.
         const frame = fresh.frame;
         await sleep(500);
         assert.ok((await state(page)).frame > frame + 10, "the page does not play on");
+        await run(page, toMainMenu);
+        await touch(page, 384, 200);
+        await wait(page, 0.5);
+        await expectScene(page, "level_screen", "play after the damaged store");
+        await drawsOn(page);
 
         // Written back whole: the next load reads the new store without a warning.
         await page.evaluate(function () { return glimmerfall.written(); });
@@ -266,9 +430,12 @@ const cases = {
         await page.evaluate(function () {
             glimmerfall.host = GlimmerfallHost.quiet(1, ["getScaleLevel", "displayVideoAds"]);
         });
-        await run(page, toMainMenu + videoButton + "wait 1\n");
+        await run(page, toMainMenu);
+        await click(page, 100, 200); // the video button
+        await wait(page, 1);
         const s = await state(page);
         assert.strictEqual(s.scene, "Home_screen");
+        await drawsOn(page);
         assert.strictEqual(s.input_enabled, true, "input stays off after the video button's lock-out");
         assert.strictEqual(s.state.scale_view, 1, "the scale level changed without the host's answer");
         const missing = function (name) {
@@ -290,8 +457,8 @@ const cases = {
         const tab = await openGame(site, "?seed=1");
         const page = tab.page;
         await run(page, toMainMenu);
-        const tapped = (await state(page)).frame + 1;
-        await run(page, videoButton + "frames 6\n");
+        const tapped = await clickLocking(page, 100, 200); // the video button
+        await run(page, "frames 6\n");
         const before = await state(page);
         assert.strictEqual(before.input_enabled, false, "the video button locked no input");
 
@@ -306,6 +473,8 @@ const cases = {
         assert.ok(still.frame <= hidden.frame + 1, "frames ran while the tab was hidden");
         assert.strictEqual(still.input_enabled, false, "the lock-out ended while the tab was hidden");
         assert.strictEqual(still.audio.music_paused, true, "the music plays on in a hidden tab");
+        assert.notStrictEqual(await page.evaluate(function () { return glimmerfall.sound().state; }), "running",
+                              "a hidden tab makes sound");
 
         await page.bringToFront();
         await other.close();
@@ -325,10 +494,324 @@ const cases = {
             });
         });
         assert.strictEqual(on.input_enabled, true, "input is still off after the tab came back");
-        // 0.8 s of the game's own time after the tap, whatever the time hidden.
-        assert.ok(on.frame >= tapped + 48 && on.frame <= tapped + 48 + 4,
+        // 0.8 s (48 frames) of the game's own time after the tap, whatever the
+        // time hidden (counted, it would end at once). Both ends are seen a
+        // few frames late when a loaded machine runs several frames in one
+        // animation frame.
+        assert.ok(on.frame >= tapped + 48 - 4 && on.frame <= tapped + 48 + 4,
                   "input came back at frame " + on.frame + ", the lock-out began at " + tapped);
         assert.strictEqual(on.audio.music_paused, false, "the music did not resume");
+        // The click was a gesture: the page's sound is on again.
+        await page.waitForFunction(function () { return glimmerfall.sound().state === "running"; },
+                                   { timeout: 5000, polling: 20 });
+        return tab;
+    },
+
+    async person(site) {
+        const tab = await browser.newPage(site.browser);
+        const page = tab.page;
+        await page.setViewport(kWindow);
+        await page.goto(site.url + "?seed=1");
+        await page.evaluate(function () { return glimmerfall.ready.then(function () {}); });
+        const box = await page.evaluate(function () {
+            const b = document.getElementById("game").getBoundingClientRect();
+            return [b.left, b.top, b.width, b.height];
+        });
+        assert.deepStrictEqual(box, [224, 0, 576, 768], "the game is not letterboxed to portrait in the window");
+
+        await wait(page, 4.5);
+        await expectScene(page, "Loading_Screen", "the loading screen");
+        await screenshot(page, "01-loading");
+        await wait(page, 6.5);
+        await expectScene(page, "Home_screen", "the main menu");
+        assert.ok(near(await pixel(page, 10, 1014), hex("#D6CBE6")), "the main menu's background is not drawn");
+        await screenshot(page, "02-main-menu", true);
+
+        // Two fingers: the first (on the language button) is the touch, the
+        // second (on play) is not the game's, nor is the mouse's twin of either.
+        const before = await page.evaluate(function () { return glimmerfall.input(); });
+        const language = await onPage(page, 700, 100), play = await onPage(page, 384, 200);
+        const cdp = await page.createCDPSession();
+        const finger = function (type, points) { return cdp.send("Input.dispatchTouchEvent", { type: type, touchPoints: points }); };
+        const one = { x: language.x, y: language.y, id: 1 }, two = { x: play.x, y: play.y, id: 2 };
+        await finger("touchStart", [one]);
+        await sleep(30);
+        await finger("touchStart", [one, two]);
+        await sleep(30);
+        await finger("touchEnd", [one]);
+        await sleep(30);
+        await finger("touchEnd", []);
+        await cdp.detach();
+        const after = await page.evaluate(function () { return glimmerfall.input(); });
+        assert.strictEqual(after.began - before.began, 1, "two fingers made more than one touch");
+        assert.strictEqual(after.ended - before.ended, 1, "two fingers made more than one touch");
+        await wait(page, 2.5);
+        let s = await expectScene(page, "Home_screen", "the language popup");
+        assert.ok(hasPath(s, "Home_screen/LanguageSelection"), "the first finger did not open the language popup");
+        await screenshot(page, "03-language-popup");
+
+        await click(page, 580, 740); // English
+        await wait(page, 1.5);
+        s = await expectScene(page, "Home_screen", "English");
+        assert.ok(!hasPath(s, "Home_screen/LanguageSelection"), "the language popup stays");
+        await touch(page, 384, 200);
+        await wait(page, 1.5);
+        await expectScene(page, "level_screen", "the hub");
+        await screenshot(page, "04-hub");
+
+        await click(page, 374.239828, 280.268951);
+        await wait(page, 2.5);
+        await expectScene(page, "Dressup_playarea", "dress-up");
+        await screenshot(page, "05-dressup");
+        await touch(page, 70, 494.029541);
+        await wait(page, 2);
+        await screenshot(page, "06-dressup-necklaces");
+        await click(page, 715, 530);
+        await wait(page, 1.5);
+        s = await expectScene(page, "Dressup_playarea", "a necklace worn");
+        assert.ok(shows(s, "DressupNecklace 3_Use.png"), "necklace three is not worn");
+        await screenshot(page, "07-dressup-necklace-worn");
+
+        // Necklace seven is locked: the page's rewarded video, watched to the end.
+        await click(page, 726.437134, 171.559189);
+        await wait(page, 1.2);
+        await touch(page, 715, 650);
+        await wait(page, 0.2);
+        assert.strictEqual(await page.evaluate(function () { return glimmerfall.host.overlay(); }), "video",
+                           "the locked necklace shows no rewarded video");
+        await screenshot(page, "07b-rewarded-video");
+        await page.click(".gf-watch");
+        await page.waitForFunction(function () { return glimmerfall.state().store.neckless === true; },
+                                   { timeout: 5000, polling: 20 });
+        assert.strictEqual(await page.evaluate(function () { return glimmerfall.host.overlay(); }), "");
+        await page.evaluate(function () { return glimmerfall.written(); });
+
+        // Escape is the back key.
+        await page.keyboard.press("Escape");
+        await wait(page, 1.5);
+        await expectScene(page, "level_screen", "Escape on dress-up");
+        await touch(page, 586.666667, 700);
+        await wait(page, 2.5);
+        await expectScene(page, "Makeup_screen_playarea", "makeup");
+        await screenshot(page, "08-makeup");
+        await click(page, 150, 101.673973);
+        await wait(page, 2);
+        await screenshot(page, "09-makeup-lenses");
+
+        // The browser's back button is the back key too, and the page stays.
+        const url = page.url();
+        await page.evaluate(function () { history.back(); });
+        await page.waitForFunction(function () { return glimmerfall.input().back > 1; }, { timeout: 5000, polling: 20 });
+        await wait(page, 1.5);
+        await expectScene(page, "level_screen", "the browser's back button on makeup");
+        assert.strictEqual(page.url(), url, "the back button left the page");
+        await touch(page, 186.718587, 700.562195);
+        await wait(page, 2.5);
+        await expectScene(page, "spa_screen_playarea", "the spa");
+        await screenshot(page, "10-spa");
+
+        // Back to the main menu, whose back key asks the page's exit dialog.
+        await page.keyboard.press("Escape");
+        await wait(page, 1.5);
+        await page.keyboard.press("Escape");
+        await wait(page, 1.5);
+        await expectScene(page, "Home_screen", "back twice from the spa");
+        await page.keyboard.press("Escape");
+        await wait(page, 0.2);
+        assert.strictEqual(await page.evaluate(function () { return glimmerfall.host.overlay(); }), "exit",
+                           "the main menu's back key shows no exit dialog");
+        await screenshot(page, "11-exit-dialog");
+        // The back key closes the dialog, and the game does not see it.
+        const backs = (await page.evaluate(function () { return glimmerfall.input(); })).back;
+        await page.keyboard.press("Escape");
+        assert.strictEqual(await page.evaluate(function () { return glimmerfall.host.overlay(); }), "");
+        assert.strictEqual((await page.evaluate(function () { return glimmerfall.input(); })).back, backs,
+                           "the back key that closed the dialog reached the game");
+        await drawsOn(page);
+
+        // The unlock survives a reload: necklace seven is worn without a video.
+        await page.reload();
+        await page.evaluate(function () { return glimmerfall.ready.then(function () {}); });
+        assert.strictEqual((await state(page)).store.neckless, true, "the unlock is gone after the reload");
+        await toNecklacesPageTwo(page);
+        await click(page, 715, 650);
+        await wait(page, 0.2);
+        assert.strictEqual(await page.evaluate(function () { return glimmerfall.host.overlay(); }), "",
+                           "the unlocked necklace asks for a video again");
+        assert.ok(shows(await state(page), "DressupNecklace 7_Use.png"), "necklace seven is not worn after the reload");
+
+        // A phone held upright (the window turned): the game fills its width,
+        // letterboxed above and below, drawn at the density of at most two
+        // pixels a point, and a finger still lands on what it touches.
+        await wait(page, 1.2);
+        await page.setViewport({ width: 390, height: 844, deviceScaleFactor: 3, hasTouch: true });
+        await page.keyboard.press("Escape");
+        await wait(page, 1.5);
+        await expectScene(page, "level_screen", "Escape on dress-up in the upright window");
+        assert.deepStrictEqual(await page.evaluate(function () {
+            const c = document.getElementById("game");
+            const b = c.getBoundingClientRect();
+            return [b.left, b.top, b.width, b.height, c.width, c.height];
+        }), [0, 162, 390, 520, 780, 1040], "the game is not letterboxed in an upright window");
+        await touch(page, 586.666667, 700);
+        await wait(page, 2.5);
+        await expectScene(page, "Makeup_screen_playarea", "makeup touched in the upright window");
+
+        // The exit dialog's "Yes" leaves the page the way it came.
+        for (let i = 0; i < 2; i++) {
+            await page.keyboard.press("Escape");
+            await wait(page, 1.5);
+        }
+        await page.keyboard.press("Escape");
+        await wait(page, 0.2);
+        await Promise.all([page.waitForNavigation({ timeout: 5000 }), page.click(".gf-yes")]);
+        assert.strictEqual(page.url(), "about:blank", "the exit dialog's Yes did not leave the page");
+        console.log("screenshots in " + shots);
+        return tab;
+    },
+
+    async banner(site) {
+        const tab = await browser.newPage(site.browser);
+        const page = tab.page;
+        await page.setViewport(kWindow);
+        await page.goto(site.url + "?seed=1&banner=0.9");
+        await page.evaluate(function () { return glimmerfall.ready.then(function () {}); });
+        await wait(page, 10.7);
+        const s = await expectScene(page, "Home_screen", "the main menu");
+        assert.ok(Math.abs(s.state.scale_view - 0.9) < 1e-6, "the game's scale level is " + s.state.scale_view);
+        const strip = await page.evaluate(function () {
+            const b = document.querySelector(".gf-banner");
+            const c = document.getElementById("game").getBoundingClientRect();
+            if (!b) {
+                return null;
+            }
+            const r = b.getBoundingClientRect();
+            return [r.bottom - c.bottom, r.height / c.height, r.width / c.width];
+        });
+        assert.ok(strip && Math.abs(strip[0]) < 0.5 && Math.abs(strip[1] - 0.1) < 0.002 && strip[2] === 1,
+                  "no banner strip of a tenth of the height at the game's bottom: " + JSON.stringify(strip));
+        await screenshot(page, "12-main-menu-banner", true);
+        // Play, where the game tests it at that scale (40 points lower).
+        await touch(page, 384, 240);
+        await wait(page, 1.5);
+        await expectScene(page, "level_screen", "play at scale 0.9");
+        await drawsOn(page);
+        return tab;
+    },
+
+    async "no-webgl"(site) {
+        const tab = await browser.newPage(site.browser);
+        await tab.page.evaluateOnNewDocument(function () {
+            HTMLCanvasElement.prototype.getContext = function () { return null; };
+        });
+        await tab.page.goto(site.url + "?seed=1");
+        const failed = await tab.page.evaluate(function () {
+            return glimmerfall.ready.then(function () { return ""; }, function (e) { return e.message; });
+        });
+        assert.strictEqual(failed, "the game could not start: this browser cannot draw it (no WebGL)");
+        assert.strictEqual(await tab.page.$eval("#status", function (e) { return e.textContent; }),
+                           "The game could not start: this browser cannot draw it (no WebGL).");
+        return tab;
+    },
+
+    async "missing-asset"(site) {
+        const tab = await browser.newPage(site.browser);
+        const page = tab.page;
+        // A display of two pixels a point: the canvas is drawn at its density.
+        await page.setViewport(Object.assign({}, kWindow, { deviceScaleFactor: 2 }));
+        await page.goto(site.url + "?seed=1");
+        await page.evaluate(function () { return glimmerfall.ready.then(function () {}); });
+        const green = [40, 160, 90];
+        const wav = Buffer.alloc(44 + 4000, 128);
+        wav.write("RIFF", 0);
+        wav.writeUInt32LE(36 + 4000, 4);
+        wav.write("WAVEfmt ", 8);
+        wav.writeUInt32LE(16, 16);
+        wav.writeUInt16LE(1, 20);
+        wav.writeUInt16LE(1, 22);
+        wav.writeUInt32LE(8000, 24);
+        wav.writeUInt32LE(8000, 28);
+        wav.writeUInt16LE(1, 32);
+        wav.writeUInt16LE(8, 34);
+        wav.write("data", 36);
+        wav.writeUInt32LE(4000, 40);
+        // Before the game first asks for them: the praise particles (whichever
+        // the praise picks is missing) and the dress-up tile's are gone, the main menu's background is a real
+        // picture, the hub's cannot be decoded, the main menu's music is a
+        // real sound, the play button's click no sound at all.
+        await page.evaluate(function (files) {
+            for (const f of ["like.plist", "ToolCompleteParticle.plist", "dress.plist"]) {
+                Module.FS.unlink("/assets/particles/" + f);
+            }
+            for (const name of Object.keys(files)) {
+                Module.FS.writeFile("/assets/" + name, Uint8Array.from(files[name]));
+            }
+        }, { "main_bg.png": Array.from(png.solid(768, 1024, green)),
+             "level_Background.png": Array.from(png.undecodable(768, 1024)),
+             "SeaSide (1).mp3": Array.from(wav),
+             "play_btn.mp3": Array.from(Buffer.from("no sound in here")) });
+        // The launch's music file is missing: nothing plays, nothing is said.
+        let sound = await page.evaluate(function () { return glimmerfall.sound(); });
+        assert.strictEqual(sound.music, "", "a missing music file plays");
+        await wait(page, 10.7);
+        await expectScene(page, "Home_screen", "the main menu");
+        assert.deepStrictEqual(await page.evaluate(function () {
+            const c = document.getElementById("game");
+            return [c.width, c.height];
+        }), [1152, 1536], "the canvas is not drawn at the display's density");
+        await until(page, 30, 500, green, "the main menu's real background is not drawn");
+        sound = await page.evaluate(function () { return glimmerfall.sound(); });
+        assert.strictEqual(sound.music, "/assets/SeaSide (1).mp3", "the real music does not play");
+
+        await touch(page, 384, 200); // play: its click cannot be decoded
+        await wait(page, 1.5);
+        await expectScene(page, "level_screen", "the hub");
+        sound = await page.evaluate(function () { return glimmerfall.sound(); });
+        assert.strictEqual(sound.state, "running", "the page's sound did not start with the first touch");
+        const undecodable = "glimmerfall: picture /assets/level_Background.png cannot be decoded (the browser " +
+                            "cannot decode it): drawn as a placeholder";
+        const hubColour = hex("#C9E3C6");
+        await until(page, 30, 500, hubColour, "the hub's background that cannot be decoded is not its placeholder");
+        await click(page, 374.239828, 280.268951);
+        await wait(page, 2.5);
+        await expectScene(page, "Dressup_playarea", "dress-up");
+        await touch(page, 70, 494.029541);
+        await wait(page, 2);
+        await click(page, 715, 530);
+        await wait(page, 1.5);
+        const s = await expectScene(page, "Dressup_playarea", "a necklace worn");
+        assert.ok(shows(s, "DressupNecklace 3_Use.png"), "necklace three is not worn");
+        assert.strictEqual(s.input_enabled, true, "input stays off after the praise without its particle");
+        await drawsOn(page);
+
+        const expected = [undecodable, "glimmerfall: sound /assets/play_btn.mp3 cannot be played: the browser cannot decode it"];
+        assert.ok(!tab.log.warnings.some(function (w) { return w.includes("WavelinSound"); }),
+                  "a missing sound was warned about");
+        for (const w of expected) {
+            assert.ok(tab.log.warnings.includes(w), "no warning " + w + " in " + JSON.stringify(tab.log.warnings));
+        }
+        // A lost WebGL context: nothing is drawn until it is back, then every
+        // picture and label is made again.
+        const dressupColour = hex("#C9D8EE");
+        await until(page, 130, 1000, dressupColour, "the dress-up screen's background");
+        await page.evaluate(function () {
+            window.loseContext = Module.gfGl.context().getExtension("WEBGL_lose_context");
+            window.loseContext.loseContext();
+        });
+        await page.waitForFunction(function () { return Module.gfGl.context().isContextLost(); }, { timeout: 5000 });
+        const lostAt = await page.evaluate(function () { return glimmerfall.drawn(); });
+        await sleep(300);
+        assert.strictEqual(await page.evaluate(function () { return glimmerfall.drawn(); }), lostAt,
+                           "frames were drawn on a lost context");
+        await page.evaluate(function () { window.loseContext.restoreContext(); });
+        await page.waitForFunction(function () { return !Module.gfGl.context().isContextLost(); }, { timeout: 5000 });
+        await until(page, 130, 1000, dressupColour, "the dress-up screen after the context came back");
+        await drawsOn(page);
+
+        assert.ok(tab.log.warnings.some(function (w) {
+            return /^glimmerfall: particle file (like|ToolCompleteParticle|dress)\.plist: file not found$/.test(w);
+        }), "the praise's missing particle file was not warned about: " + JSON.stringify(tab.log.warnings));
+        tab.log.warnings.length = 0;
         return tab;
     },
 };

@@ -4,6 +4,7 @@
 #include "engine/Settings.h"
 #include "web/JsHost.h"
 #include "web/PersistentFolder.h"
+#include "web/WebRenderer.h"
 
 #include <emscripten.h>
 #include <emscripten/html5.h>
@@ -36,8 +37,8 @@ constexpr int kMaxStepsPerAnimationFrame = 4;
 
 } // namespace
 
-FrameLoop::FrameLoop(JsHost& host, PersistentFolder* folder)
-    : host_(host), folder_(folder), clock_(director().animationInterval()) {}
+FrameLoop::FrameLoop(JsHost& host, PersistentFolder* folder, WebRenderer* renderer)
+    : host_(host), folder_(folder), renderer_(renderer), clock_(director().animationInterval()) {}
 
 FrameLoop::~FrameLoop() {
     if (started_) {
@@ -69,7 +70,25 @@ void FrameLoop::afterFrames() {
     }
 }
 
+void FrameLoop::markFirstDrawnFrame() {
+    if (!firstFrameMarked_ && renderer_ && renderer_->framesWithContent() > 0) {
+        firstFrameMarked_ = true;
+        gf_mark_first_frame();
+    }
+}
+
+void FrameLoop::beforeScriptedFrames() {
+    if (renderer_) {
+        renderer_->setSkipping(true);
+    }
+}
+
 void FrameLoop::afterScriptedFrames() {
+    if (renderer_) {
+        renderer_->setSkipping(false);
+        director().drawFrame();
+        markFirstDrawnFrame();
+    }
     afterFrames();
     lastMs_ = -1.0;
 }
@@ -79,6 +98,9 @@ bool FrameLoop::animationFrame(double timeMs) {
     // only sets the clock.
     const double elapsed = lastMs_ < 0.0 ? 0.0 : (timeMs - lastMs_) / 1000.0;
     lastMs_ = timeMs;
+    if (stopped_) {
+        return false;
+    }
     if (background_) {
         return true;
     }
@@ -88,11 +110,15 @@ bool FrameLoop::animationFrame(double timeMs) {
         host_.deliverQueued();
     }
     for (; steps > 0; --steps) {
-        if (frame() && !firstFrameMarked_) {
-            firstFrameMarked_ = true;
-            gf_mark_first_frame();
+        if (renderer_) {
+            renderer_->setSkipping(steps != 1);
         }
+        frame();
     }
+    if (renderer_) {
+        renderer_->setSkipping(false);
+    }
+    markFirstDrawnFrame();
     afterFrames();
     return true;
 }

@@ -22,11 +22,13 @@ namespace eng::web {
 
 class JsHost;
 class PersistentFolder;
+class WebRenderer;
 
 class FrameLoop {
   public:
-    // host and folder outlive the loop; folder may be null.
-    FrameLoop(JsHost& host, PersistentFolder* folder);
+    // host, folder and renderer outlive the loop; folder and renderer may
+    // be null.
+    FrameLoop(JsHost& host, PersistentFolder* folder, WebRenderer* renderer = nullptr);
     ~FrameLoop();
     FrameLoop(const FrameLoop&) = delete;
     FrameLoop& operator=(const FrameLoop&) = delete;
@@ -38,9 +40,13 @@ class FrameLoop {
     // queued callbacks first); false when the game's loop is stopped.
     // Scripted runs call it directly.
     bool frame();
-    // After frames run outside the animation frames (a script): the store
-    // written back, and the time they took not handed out again.
+    // Before and after frames run outside the animation frames (a script):
+    // they are not drawn; afterwards the last is, the store is written back,
+    // and the time they took is not handed out again.
+    void beforeScriptedFrames();
     void afterScriptedFrames();
+    // Stops the animation frames for good (the game was left).
+    void stop() { stopped_ = true; }
 
     void enterBackground();
     void enterForeground();
@@ -51,13 +57,16 @@ class FrameLoop {
 
   private:
     void afterFrames();
+    void markFirstDrawnFrame();
 
     JsHost& host_;
     PersistentFolder* folder_;
+    WebRenderer* renderer_;
     FrameClock clock_;
     double lastMs_ = -1.0;
     bool background_ = false;
     bool started_ = false;
+    bool stopped_ = false;
     bool firstFrameMarked_ = false;
 };
 

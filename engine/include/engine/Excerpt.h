@@ -11,7 +11,10 @@ namespace eng {
 inline constexpr std::size_t kExcerptLength = 40;
 
 // "'abc'" for short text; "'abcdef...' (12345 bytes)" once it is longer than
-// keep. Control bytes show as \xNN so the message stays one readable line.
+// keep. Control bytes (also the C1 controls U+0080 to U+009F) and bytes that
+// are not part of well-formed UTF-8 show as \xNN, so the message stays one
+// readable line in any terminal; well-formed UTF-8 shows as it is, and the
+// cut never splits a character.
 std::string excerpt(std::string_view text, std::size_t keep = kExcerptLength, char quote = '\'');
 
 } // namespace eng

@@ -3,28 +3,18 @@
 #include <CLI/CLI.hpp>
 #include <cctype>
 #include <charconv>
-#include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <engine/Decimal.h>
-#include <optional>
 
 namespace player {
 namespace {
-
-float parseFloat(const std::string& opt, const std::string& v) {
-    const std::optional<float> f = eng::parseFloat(v);
-    if (!f || !std::isfinite(*f)) {
-        throw UsageError(opt + " needs a number, not '" + v + "'");
-    }
-    return *f;
-}
 
 unsigned long parseUnsigned(const std::string& opt, const std::string& v, unsigned long max) {
     unsigned long n = 0;
     const auto r = std::from_chars(v.data(), v.data() + v.size(), n);
     if (r.ec != std::errc{} || r.ptr != v.data() + v.size() || n > max) {
-        throw UsageError(opt + " needs a whole number up to " + std::to_string(max) + ", not '" + v + "'");
+        throw UsageError(opt + " needs a whole number up to " + std::to_string(max) + ", not " +
+                         sim::quoteValue(v));
     }
     return n;
 }
@@ -34,10 +24,13 @@ unsigned long parseUnsigned(const std::string& opt, const std::string& v, unsign
 std::string usageText() {
     return "usage: glimmerfall [OPTIONS]\n"
            "  --assets DIR      asset folder searched before the project's own\n"
-           "  --store PATH      settings file (default: the per-user data folder; for a\n"
+           "  --store PATH      settings file (default: the saved settings, below; for a\n"
            "                    script or a recording, a fresh store removed at exit)\n"
+           "  --fresh           play from a first launch on a fresh store removed at exit;\n"
+           "                    the saved settings stay as they are\n"
            "  --lang CODE       device language, two letters (default: from $LANG)\n"
-           "  --banner F        the host's scale level; below 1 a banner strip shows (default 1.0)\n"
+           "  --host-scale F    the host's scale level, above 0 and at most 1; below 1 a\n"
+           "                    banner strip shows (default 1.0); --banner F is the same\n"
            "  --script FILE     play a runner script in the window, then exit;\n"
            "                    extra command: screenshot PATH\n"
            "  --record FILE     write what reaches the game (touches, back key, leaving and\n"
@@ -50,8 +43,16 @@ std::string usageText() {
            "  --size WxH        window size in pixels (default: fitted to the screen)\n"
            "  --offscreen       no window on screen (also chosen without a display)\n"
            "  --font PATH       font for picture labels (default: DejaVu Sans, or $GF_FONT)\n"
-           "  --verbose         print the game's debug lines\n"
-           "  -h, --help        this text\n";
+           "  --verbose         print the game's debug lines (a line that repeats is printed\n"
+           "                    again at its 10th, 100th, ... time, and counted at the end)\n"
+           "  -h, --help        this text\n"
+           "\n"
+           "The saved settings (unlocks, language) are in\n"
+           "  " +
+           storePath(Options{}).string() +
+           "\n"
+           "($XDG_DATA_HOME/glimmerfall/settings.txt, else ~/.local/share/glimmerfall/settings.txt).\n"
+           "To start again from a first launch, delete that file, or play once with --fresh.\n";
 }
 
 Options parseOptions(const std::vector<std::string>& args) {
@@ -62,12 +63,8 @@ Options parseOptions(const std::vector<std::string>& args) {
     }
     CLI::App app;
     sim::prepareApp(app);
-    CLI::Option* assets = app.add_option("--assets")->type_name("DIR");
-    CLI::Option* store = app.add_option("--store")->type_name("PATH");
-    CLI::Option* lang = app.add_option("--lang")->type_name("CODE");
-    CLI::Option* banner = app.add_option("--banner")->type_name("F");
+    const sim::SharedOptionSet shared(app, {"--banner"});
     CLI::Option* script = app.add_option("--script")->type_name("FILE");
-    CLI::Option* seed = app.add_option("--seed")->type_name("N");
     CLI::Option* record = app.add_option("--record")->type_name("FILE");
     CLI::Option* size = app.add_option("--size")->type_name("WxH");
     CLI::Option* font = app.add_option("--font")->type_name("PATH");
@@ -80,42 +77,29 @@ Options parseOptions(const std::vector<std::string>& args) {
     const CLI::Option* pacedFlag = flag("--paced", paced);
     const CLI::Option* fastFlag = flag("--fast", fast);
     flag("--verbose", o.verbose);
+    flag("--fresh", o.fresh);
     sim::parseWords(app, args);
 
-    if (assets->count()) {
-        o.assets = sim::existingFolder("--assets", sim::lastValue(*assets));
-    }
-    if (store->count()) {
-        o.store = sim::lastValue(*store);
-    }
-    if (lang->count()) {
-        o.lang = sim::languageCode(sim::lastValue(*lang));
-    }
-    if (banner->count()) {
-        o.banner = parseFloat("--banner", sim::lastValue(*banner));
-        if (o.banner <= 0.0f || o.banner > 1.0f) {
-            throw UsageError("--banner needs a number above 0 and at most 1");
-        }
+    const sim::SharedOptions values = shared.read();
+    o.assets = values.assets;
+    o.store = values.store;
+    o.lang = values.lang.value_or("");
+    o.hostScale = values.hostScale.value_or(o.hostScale);
+    o.seed = values.seed;
+    if (o.fresh && o.store) {
+        throw UsageError("--fresh plays on a fresh store of its own; it does not go with --store");
     }
     if (script->count()) {
         o.script = sim::lastValue(*script);
     }
-    if (seed->count()) {
-        o.seed = sim::seedValue(sim::lastValue(*seed));
-    }
     if (record->count()) {
-        const std::string v = sim::lastValue(*record);
-        std::error_code ec;
-        if (v.empty() || std::filesystem::is_directory(v, ec)) {
-            throw UsageError("--record needs a file path, not '" + v + "'");
-        }
-        o.record = v;
+        o.record = sim::filePath("--record", sim::lastValue(*record));
     }
     if (size->count()) {
         const std::string v = sim::lastValue(*size);
         const auto x = v.find('x');
         if (x == std::string::npos) {
-            throw UsageError("--size needs WIDTHxHEIGHT, e.g. 576x768");
+            throw UsageError("--size needs WIDTHxHEIGHT, e.g. 576x768, not " + sim::quoteValue(v));
         }
         o.width = static_cast<int>(parseUnsigned("--size", v.substr(0, x), 8192));
         o.height = static_cast<int>(parseUnsigned("--size", v.substr(x + 1), 8192));

@@ -11,10 +11,16 @@
 namespace player {
 
 struct Options {
+    // The options the runner takes too, under its names and ranges.
     std::optional<std::filesystem::path> assets;
     std::optional<std::filesystem::path> store;
     std::string lang; // empty: from $LANG
-    float banner = 1.0f;
+    // The host's scale level (--host-scale, or --banner); below 1 the
+    // desktop host draws a banner strip.
+    float hostScale = 1.0f;
+    // A session from a first launch on a fresh store, removed at exit; the
+    // saved settings are left as they are.
+    bool fresh = false;
     std::optional<std::string> script;
     // Writes what reached the game as a runner script.
     std::optional<std::filesystem::path> record;
@@ -33,7 +39,8 @@ using UsageError = sim::UsageError;
 
 // args are the words after the program name; "--opt VALUE" and "--opt=VALUE",
 // as the runner takes them (-h and --help win, an option given twice keeps
-// its last value, --lang two letters, --assets an existing folder).
+// its last value); the options the runner takes too are the runner's
+// (sim::SharedOptionSet), with --banner another name of --host-scale.
 Options parseOptions(const std::vector<std::string>& args);
 std::string usageText();
 
@@ -41,8 +48,9 @@ std::string usageText();
 // "C", "POSIX", empty or anything not starting with two letters.
 std::string languageFromLocale(const char* locale);
 
-// --store, else $XDG_DATA_HOME/glimmerfall/settings.txt, else
-// $HOME/.local/share/glimmerfall/settings.txt, else ./glimmerfall-settings.txt.
+// --store, else the saved settings: $XDG_DATA_HOME/glimmerfall/settings.txt,
+// else $HOME/.local/share/glimmerfall/settings.txt, else
+// ./glimmerfall-settings.txt.
 std::filesystem::path storePath(const Options& options);
 
 } // namespace player

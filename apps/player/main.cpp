@@ -78,18 +78,10 @@ class RecordingObserver final : public eng::sdl::LoopObserver {
 };
 
 // The recording's first lines: what it is and the runner's command line
-// that replays it (the player's language, seed and banner level).
+// that replays it (the player's language, seed and host scale).
 std::string recordingHeader(const player::Options& opts, const std::string& lang, std::uint32_t seed) {
-    std::string replay = "glimmerfall-sim --seed " + std::to_string(seed);
-    if (lang != "en") {
-        replay += " --lang " + lang;
-    }
-    if (opts.banner != 1.0f) {
-        replay += " --host-scale " + sim::exactDecimal(opts.banner);
-    }
-    if (opts.assets) {
-        replay += " --assets " + opts.assets->string();
-    }
+    const std::string replay =
+        "glimmerfall-sim" + sim::replayOptions(seed, lang, opts.hostScale, opts.assets);
     std::string header =
         "# Recorded by glimmerfall --record: what reached the game, with the frames between.\n";
     if (opts.store) {
@@ -133,7 +125,7 @@ int play(const player::Options& opts) {
     window.title = player::kWindowTitle;
     eng::sdl::Platform platform(window);
 
-    eng::sdl::DesktopHost host(player::hostMethods(), opts.banner);
+    eng::sdl::DesktopHost host(player::hostMethods(), opts.hostScale);
     // Outlives the runtime's teardown, which may still write to the store.
     std::optional<sim::TempDir> scriptStore;
 
@@ -146,9 +138,9 @@ int play(const player::Options& opts) {
     def.log = &console;
     // A script starts from a fresh installation unless it names a store, as
     // the runner does, and leaves the player's own settings alone; so does a
-    // recording, so that the runner's fresh store replays it.
+    // recording, so that the runner's fresh store replays it, and --fresh.
     const bool fresh = script || opts.record;
-    if (fresh && !opts.store) {
+    if ((fresh || opts.fresh) && !opts.store) {
         scriptStore.emplace();
         def.settingsPath = storeIn(scriptStore->path() / "settings.txt");
     } else {

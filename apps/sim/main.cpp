@@ -69,20 +69,9 @@ std::FILE* openTrace(const std::optional<fs::path>& path, std::unique_ptr<std::F
 
 // The runner's options a replay of a monkey session needs.
 std::string replayOptions(const sim::Options& opts) {
-    std::string out = " --seed " + std::to_string(opts.seed);
-    if (opts.lang != "en") {
-        out += " --lang " + opts.lang;
-    }
-    if (opts.hostScale != 1.0f) {
-        char scale[32];
-        std::snprintf(scale, sizeof scale, "%.6g", static_cast<double>(opts.hostScale));
-        out += std::string(" --host-scale ") + scale;
-    }
+    std::string out = sim::replayOptions(opts.seed, opts.lang, opts.hostScale, opts.assets);
     for (const std::string& name : opts.hostMissing) {
         out += " --host-missing " + name;
-    }
-    if (opts.assets) {
-        out += " --assets " + opts.assets->string();
     }
     return out;
 }

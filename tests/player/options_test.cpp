@@ -2,6 +2,9 @@
 
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <sim/Options.h>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -23,7 +26,7 @@ TEST(PlayerOptions, ParsesValuesInBothForms) {
     EXPECT_EQ(o.assets, std::filesystem::path(GF_SOURCE_DIR));
     EXPECT_EQ(o.store, std::filesystem::path("s.txt"));
     EXPECT_EQ(o.lang, "de");
-    EXPECT_FLOAT_EQ(o.banner, 0.9f);
+    EXPECT_FLOAT_EQ(o.hostScale, 0.9f);
     EXPECT_EQ(o.script, "t.txt");
     EXPECT_EQ(o.seed, 7u);
     EXPECT_EQ(o.width, 384);
@@ -53,6 +56,59 @@ TEST(PlayerOptions, RefusesBadCommandLines) {
     for (const auto& args : bad) {
         EXPECT_THROW(player::parseOptions(args), player::UsageError) << args[0];
     }
+}
+
+// The options the runner takes too have the runner's names and ranges; the
+// player's own --banner is another name of --host-scale.
+TEST(PlayerOptions, SharedOptionsHaveTheRunnersNamesAndRanges) {
+    for (const char* name : {"--host-scale", "--banner"}) {
+        EXPECT_FLOAT_EQ(player::parseOptions({name, "0.85"}).hostScale, 0.85f) << name;
+        EXPECT_FLOAT_EQ(player::parseOptions({std::string(name) + "=1"}).hostScale, 1.0f) << name;
+        for (const char* bad : {"0", "-0.5", "1.01", "1e-1", "nan"}) {
+            EXPECT_THROW(player::parseOptions({name, bad}), player::UsageError) << name << " " << bad;
+        }
+    }
+    // The last one given counts, whichever name it has.
+    EXPECT_FLOAT_EQ(player::parseOptions({"--banner", "0.5", "--host-scale", "0.7"}).hostScale, 0.7f);
+    EXPECT_FLOAT_EQ(player::parseOptions({"--host-scale", "0.7", "--banner", "0.5"}).hostScale, 0.5f);
+    // Every shared option is checked as the runner checks it, word for word.
+    const std::vector<std::vector<std::string>> bad = {
+        {"--store", ""},  {"--store", "/tmp"},     {"--seed", "4294967296"},
+        {"--lang", "e1"}, {"--host-scale", "big"},
+    };
+    for (const auto& args : bad) {
+        std::string player, runner;
+        try {
+            player::parseOptions(args);
+        } catch (const player::UsageError& e) {
+            player = e.what();
+        }
+        try {
+            sim::parseOptions(args);
+        } catch (const sim::UsageError& e) {
+            runner = e.what();
+        }
+        EXPECT_FALSE(player.empty()) << args[0];
+        EXPECT_EQ(player, runner) << args[0];
+    }
+}
+
+TEST(PlayerOptions, FreshPlaysOnAStoreOfItsOwn) {
+    EXPECT_TRUE(player::parseOptions({"--fresh"}).fresh);
+    EXPECT_FALSE(player::parseOptions({}).fresh);
+    EXPECT_THROW(player::parseOptions({"--fresh", "--store", "s.txt"}), player::UsageError);
+    EXPECT_THROW(player::parseOptions({"--fresh=1"}), player::UsageError);
+}
+
+// The usage says where the saved settings are and how to start again.
+TEST(PlayerOptions, UsageNamesTheSavedSettingsAndHowToStartAgain) {
+    ::setenv("XDG_DATA_HOME", "/data", 1);
+    const std::string usage = player::usageText();
+    ::unsetenv("XDG_DATA_HOME");
+    EXPECT_NE(usage.find("  /data/glimmerfall/settings.txt\n"), std::string::npos) << usage;
+    EXPECT_NE(usage.find("--fresh"), std::string::npos) << usage;
+    EXPECT_NE(usage.find("--host-scale F"), std::string::npos) << usage;
+    EXPECT_NE(usage.find("--banner F is the same"), std::string::npos) << usage;
 }
 
 TEST(PlayerOptions, HelpWinsAndTheLastOfPacedOrFastCounts) {

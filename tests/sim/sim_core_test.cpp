@@ -168,10 +168,47 @@ TEST(SimOptions, BadCommandLines) {
         {"a.txt", "--trace"},
         {"--trace", "", "a.txt"},
         {"--store", "", "a.txt"},
+        {"--host-scale", "0", "a.txt"},
+        {"--host-scale", "1.5", "a.txt"},
+        {"--host-scale", "-0.9", "a.txt"},
     };
     for (const auto& args : cases) {
         EXPECT_THROW(sim::parseOptions(args), sim::UsageError) << (args.empty() ? "(none)" : args[0]);
     }
+}
+
+// A refusal names the option that was given, the range it takes, and the
+// value as it was written, with bytes that are not UTF-8 escaped.
+TEST(SimOptions, RefusalsNameTheOptionTheRangeAndTheValue) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {{"--monkey", "abc"}, "--monkey needs a whole number from 0 to 4294967295, not 'abc'"},
+        {{"--seed", "abc", "a.txt"}, "--seed needs a whole number from 0 to 4294967295, not 'abc'"},
+        {{"--monkey", "1", "--minutes", "0.0001"},
+         "--minutes needs a number of minutes from 0.001 to 1440 (a day), not '0.0001'"},
+        {{"--monkey", "1", "--minutes", "1441"},
+         "--minutes needs a number of minutes from 0.001 to 1440 (a day), not '1441'"},
+        {{"--host-scale", "2", "a.txt"},
+         "--host-scale needs a decimal number above 0 and at most 1, not '2'"},
+        {{"--lang", "\xff\xfe", "a.txt"}, "--lang needs a two-letter language code, not '\\xff\\xfe'"},
+        {{"--bogus\xc3", "a.txt"}, "unknown option '--bogus\\xc3'"},
+        {{"a.txt", "b\x9b.txt"}, "unexpected argument 'b\\x9b.txt'"},
+        {{"--monkey", "1", "--mix", "j\xffump=3"}, "--mix: unknown kind 'j\\xffump'"},
+    };
+    for (const Case& c : cases) {
+        try {
+            sim::parseOptions(c.args);
+            ADD_FAILURE() << c.message << ": accepted";
+        } catch (const sim::UsageError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+        }
+    }
+    // The shortest and the longest session are taken.
+    EXPECT_DOUBLE_EQ(sim::parseOptions({"--monkey", "1", "--minutes", "0.001"}).minutes, 0.001);
+    EXPECT_DOUBLE_EQ(sim::parseOptions({"--monkey", "1", "--minutes", "1440"}).minutes, 1440.0);
 }
 
 // ---- trace ----------------------------------------------------------------

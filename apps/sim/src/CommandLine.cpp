@@ -1,8 +1,12 @@
 #include "sim/CommandLine.h"
 
+#include "sim/Recorder.h"
+#include "sim/Script.h"
+
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cctype>
+#include <engine/Excerpt.h>
 #include <system_error>
 
 namespace sim {
@@ -46,9 +50,9 @@ void parseWords(CLI::App& app, const std::vector<std::string>& args, std::string
         const std::vector<std::string> extra = app.remaining();
         const std::string word = extra.empty() ? std::string() : extra.front();
         if (word.size() > 1 && word[0] == '-') {
-            throw UsageError("unknown option '" + word.substr(0, word.find('=')) + "'");
+            throw UsageError("unknown option " + quoteValue(word.substr(0, word.find('='))));
         }
-        std::string message = "unexpected argument '" + word + "'";
+        std::string message = "unexpected argument " + quoteValue(word);
         if (!extraHint.empty()) {
             message += " (" + std::string(extraHint) + ")";
         }
@@ -72,10 +76,14 @@ std::string lastValue(const CLI::Option& option) {
     return given.empty() ? std::string() : given.back();
 }
 
+std::string quoteValue(std::string_view value) {
+    return eng::excerpt(value);
+}
+
 std::string languageCode(const std::string& value) {
     const auto letter = [](char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; };
     if (value.size() != 2 || !std::all_of(value.begin(), value.end(), letter)) {
-        throw UsageError("--lang needs a two-letter language code, not '" + value + "'");
+        throw UsageError("--lang needs a two-letter language code, not " + quoteValue(value));
     }
     std::string code = value;
     for (char& c : code) {
@@ -84,7 +92,7 @@ std::string languageCode(const std::string& value) {
     return code;
 }
 
-std::uint32_t seedValue(const std::string& value) {
+std::uint32_t seedValue(std::string_view option, const std::string& value) {
     const auto digit = [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; };
     std::uint64_t n = 0;
     bool ok = !value.empty() && value.size() <= 10 && std::all_of(value.begin(), value.end(), digit);
@@ -92,7 +100,8 @@ std::uint32_t seedValue(const std::string& value) {
         n = n * 10 + static_cast<std::uint64_t>(value[i] - '0');
     }
     if (!ok || n > 0xFFFFFFFFull) {
-        throw UsageError("--seed needs a whole number from 0 to 4294967295, not '" + value + "'");
+        throw UsageError(std::string(option) + " needs a whole number from 0 to 4294967295, not " +
+                         quoteValue(value));
     }
     return static_cast<std::uint32_t>(n);
 }
@@ -100,9 +109,96 @@ std::uint32_t seedValue(const std::string& value) {
 std::filesystem::path existingFolder(std::string_view option, const std::string& value) {
     std::error_code ec;
     if (value.empty() || !std::filesystem::is_directory(value, ec)) {
-        throw UsageError(std::string(option) + " needs an existing folder, not '" + value + "'");
+        throw UsageError(std::string(option) + " needs an existing folder, not " + quoteValue(value));
     }
     return value;
+}
+
+float hostScaleValue(std::string_view option, const std::string& value) {
+    double d = 0;
+    // The host answers the share of the screen left to the game once its
+    // banner is placed: never more than all of it, never nothing.
+    if (!parseDecimal(value, d) || !(d > 0.0) || d > 1.0) {
+        throw UsageError(std::string(option) + " needs a decimal number above 0 and at most 1, not " +
+                         quoteValue(value));
+    }
+    return static_cast<float>(d);
+}
+
+std::filesystem::path filePath(std::string_view option, const std::string& value) {
+    std::error_code ec;
+    if (value.empty() || std::filesystem::is_directory(value, ec)) {
+        throw UsageError(std::string(option) + " needs a file path, not " + quoteValue(value));
+    }
+    return value;
+}
+
+SharedOptionSet::SharedOptionSet(CLI::App& app, const std::vector<std::string>& hostScaleAliases) {
+    std::string scaleNames = "--host-scale";
+    for (const std::string& alias : hostScaleAliases) {
+        scaleNames += "," + alias;
+    }
+    store_ = app.add_option("--store")->type_name("PATH");
+    seed_ = app.add_option("--seed")->type_name("N");
+    lang_ = app.add_option("--lang")->type_name("CODE");
+    assets_ = app.add_option("--assets")->type_name("DIR");
+    hostScale_ = app.add_option(scaleNames)->type_name("F");
+}
+
+SharedOptions SharedOptionSet::read() const {
+    SharedOptions o;
+    if (store_->count()) {
+        o.store = filePath("--store", lastValue(*store_));
+    }
+    if (seed_->count()) {
+        o.seed = seedValue("--seed", lastValue(*seed_));
+    }
+    if (lang_->count()) {
+        o.lang = languageCode(lastValue(*lang_));
+    }
+    if (assets_->count()) {
+        o.assets = existingFolder("--assets", lastValue(*assets_));
+    }
+    if (hostScale_->count()) {
+        o.hostScale = hostScaleValue("--host-scale", lastValue(*hostScale_));
+    }
+    return o;
+}
+
+namespace {
+
+// A word of a command line shown for a shell: as it is when it is plain,
+// else in single quotes.
+std::string shellWord(const std::string& word) {
+    const auto plain = [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) ||
+               std::string_view("_./-+=:,@%").find(c) != std::string_view::npos;
+    };
+    if (!word.empty() && std::all_of(word.begin(), word.end(), plain)) {
+        return word;
+    }
+    std::string out = "'";
+    for (const char c : word) {
+        out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    }
+    return out + "'";
+}
+
+} // namespace
+
+std::string replayOptions(std::uint32_t seed, const std::string& lang, float hostScale,
+                          const std::optional<std::filesystem::path>& assets) {
+    std::string out = " --seed " + std::to_string(seed);
+    if (lang != "en") {
+        out += " --lang " + lang;
+    }
+    if (hostScale != 1.0f) {
+        out += " --host-scale " + exactDecimal(hostScale);
+    }
+    if (assets) {
+        out += " --assets " + shellWord(assets->string());
+    }
+    return out;
 }
 
 } // namespace sim

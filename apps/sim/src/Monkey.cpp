@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdio>
 #include <engine/Director.h>
+#include <engine/Excerpt.h>
 #include <engine/Layer.h>
 #include <engine/Log.h>
 #include <engine/Menu.h>
@@ -130,14 +131,14 @@ MonkeyMix MonkeyMix::parse(std::string_view text) {
         const std::string_view item = text.substr(start, comma - start);
         const std::size_t eq = item.find('=');
         if (eq == std::string_view::npos) {
-            throw std::invalid_argument("'" + std::string(item) + "' is not KIND=WEIGHT");
+            throw std::invalid_argument(eng::excerpt(item) + " is not KIND=WEIGHT");
         }
         const std::string_view kind = item.substr(0, eq);
         const std::string_view weight = item.substr(eq + 1);
         const auto found = std::find(kActionNames.begin(), kActionNames.end(), kind);
         if (found == kActionNames.end()) {
-            throw std::invalid_argument("unknown kind '" + std::string(kind) +
-                                        "' (aimed, tap, drag, glide, back, background, reward, wait)");
+            throw std::invalid_argument("unknown kind " + eng::excerpt(kind) +
+                                        " (aimed, tap, drag, glide, back, background, reward, wait)");
         }
         unsigned w = 0;
         if (weight.empty() || weight.size() > 6 ||

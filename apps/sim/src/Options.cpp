@@ -23,7 +23,8 @@ std::string usageText() {
            "                      (default: a fresh store in a temporary folder, removed at exit)\n"
            "  --seed N            seed of the game's 32-bit random source (default 1)\n"
            "  --lang CODE         the device language, a two-letter code (default en)\n"
-           "  --host-scale F      the float the host's getScaleLevel answers (default 1.0)\n"
+           "  --host-scale F      the float the host's getScaleLevel answers, above 0 and\n"
+           "                      at most 1 (default 1.0)\n"
            "  --host-missing NAME the host has no method NAME (repeatable)\n"
            "  --trace PATH        where the trace goes (default: standard output)\n"
            "  --assets DIR        extra asset folder searched before the project's own\n"
@@ -31,7 +32,7 @@ std::string usageText() {
            "\n"
            "monkey sessions (a random session that SEED and the options decide):\n"
            "  --monkey SEED       plays a monkey session instead of a SCRIPT\n"
-           "  --minutes N         its length in simulated minutes (default 60)\n"
+           "  --minutes N         its length in simulated minutes, 0.001 to 1440 (default 60)\n"
            "  --mix KIND=W,...    weights of its actions: aimed, tap, drag, glide, back,\n"
            "                      background, reward, wait (default aimed=70,tap=6,drag=5,\n"
            "                      glide=3,back=4,background=2,reward=2,wait=8)\n"
@@ -52,27 +53,11 @@ std::string usageText() {
 
 namespace {
 
-float parseScale(const std::string& v) {
-    double d = 0;
-    if (!parseDecimal(v, d) || !std::isfinite(static_cast<float>(d))) {
-        throw UsageError("--host-scale needs a decimal number, not '" + v + "'");
-    }
-    return static_cast<float>(d);
-}
-
-// A file to write: not empty, not a folder.
-std::filesystem::path filePath(std::string_view option, const std::string& v) {
-    std::error_code ec;
-    if (v.empty() || std::filesystem::is_directory(v, ec)) {
-        throw UsageError(std::string(option) + " needs a file path, not '" + v + "'");
-    }
-    return v;
-}
-
 double parseMinutes(const std::string& v) {
     double d = 0;
-    if (!parseDecimal(v, d) || !(d > 0.0) || d > 1.0e6) {
-        throw UsageError("--minutes needs a number of minutes above 0, not '" + v + "'");
+    if (!parseDecimal(v, d) || d < kMinMonkeyMinutes || d > kMaxMonkeyMinutes) {
+        throw UsageError("--minutes needs a number of minutes from 0.001 to 1440 (a day), not " +
+                         quoteValue(v));
     }
     return d;
 }
@@ -81,7 +66,8 @@ std::size_t parseCount(std::string_view option, const std::string& v) {
     const bool digits = !v.empty() && v.size() <= 12 &&
                         std::all_of(v.begin(), v.end(), [](char c) { return c >= '0' && c <= '9'; });
     if (!digits || std::stoull(v) == 0) {
-        throw UsageError(std::string(option) + " needs a whole number above 0, not '" + v + "'");
+        throw UsageError(std::string(option) + " needs a whole number from 1 to 999999999999, not " +
+                         quoteValue(v));
     }
     return static_cast<std::size_t>(std::stoull(v));
 }
@@ -96,17 +82,13 @@ Options parseOptions(const std::vector<std::string>& args) {
     }
     CLI::App app;
     prepareApp(app);
-    CLI::Option* store = app.add_option("--store")->type_name("PATH");
-    CLI::Option* seed = app.add_option("--seed")->type_name("N");
-    CLI::Option* lang = app.add_option("--lang")->type_name("CODE");
-    CLI::Option* scale = app.add_option("--host-scale")->type_name("F");
+    const SharedOptionSet shared(app);
     CLI::Option* missing = app.add_option("--host-missing")
                                ->type_name("NAME")
                                ->expected(1)
                                ->allow_extra_args(false)
                                ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
     CLI::Option* trace = app.add_option("--trace")->type_name("PATH");
-    CLI::Option* assets = app.add_option("--assets")->type_name("DIR");
     CLI::Option* monkey = app.add_option("--monkey")->type_name("SEED");
     CLI::Option* minutes = app.add_option("--minutes")->type_name("N");
     CLI::Option* mix = app.add_option("--mix")->type_name("KIND=W,...");
@@ -116,18 +98,12 @@ Options parseOptions(const std::vector<std::string>& args) {
     CLI::Option* script = app.add_option("SCRIPT")->type_name("SCRIPT");
     parseWords(app, args, "only one SCRIPT may be given");
 
-    if (store->count()) {
-        o.store = filePath("--store", lastValue(*store));
-    }
-    if (seed->count()) {
-        o.seed = seedValue(lastValue(*seed));
-    }
-    if (lang->count()) {
-        o.lang = languageCode(lastValue(*lang));
-    }
-    if (scale->count()) {
-        o.hostScale = parseScale(lastValue(*scale));
-    }
+    const SharedOptions given = shared.read();
+    o.store = given.store;
+    o.seed = given.seed.value_or(o.seed);
+    o.lang = given.lang.value_or(o.lang);
+    o.hostScale = given.hostScale.value_or(o.hostScale);
+    o.assets = given.assets;
     for (const std::string& v : missing->results()) {
         if (v.empty()) {
             throw UsageError("--host-missing needs a method name");
@@ -141,13 +117,10 @@ Options parseOptions(const std::vector<std::string>& args) {
         }
         o.trace = v;
     }
-    if (assets->count()) {
-        o.assets = existingFolder("--assets", lastValue(*assets));
-    }
     if (monkey->count()) {
-        o.monkey = seedValue(lastValue(*monkey));
+        o.monkey = seedValue("--monkey", lastValue(*monkey));
         if (script->count()) {
-            throw UsageError("--monkey plays without a SCRIPT, not '" + lastValue(*script) + "'");
+            throw UsageError("--monkey plays without a SCRIPT, not " + quoteValue(lastValue(*script)));
         }
         if (minutes->count()) {
             o.minutes = parseMinutes(lastValue(*minutes));

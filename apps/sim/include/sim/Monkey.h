@@ -45,6 +45,12 @@ struct MonkeyMix {
     std::string text() const;
 };
 
+// The lengths a session may have, in simulated minutes: at least a few
+// frames, at most a day (a longer soak is several sessions, scripts/soak), so
+// that a session's reproduction stays a script the runner reads.
+inline constexpr double kMinMonkeyMinutes = 0.001;
+inline constexpr double kMaxMonkeyMinutes = 1440.0;
+
 struct MonkeyOptions {
     std::uint32_t seed = 0;
     // Script time of the session (frames are 1/60 s).

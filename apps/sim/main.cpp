@@ -5,6 +5,8 @@
 #include "sim/Script.h"
 #include "sim/ScriptRunner.h"
 #include "sim/Session.h"
+#include "sim/StateDump.h"
+#include "sim/StopSignals.h"
 #include "sim/TempDir.h"
 #include "sim/TraceWriter.h"
 
@@ -45,14 +47,19 @@ struct FileCloser {
     void operator()(std::FILE* f) const { std::fclose(f); }
 };
 
+// "the trace PATH", or "the trace (standard output)".
+std::string traceName(const std::optional<fs::path>& path) {
+    return path ? "the trace " + path->string() : std::string("the trace (standard output)");
+}
+
 // Where the trace goes, checked before anything runs: a trace that cannot
 // be written is found out before the store is made or a frame is played.
 // A write of no bytes still reaches a device's driver, so a full device
 // (/dev/full) reports its error here; a pipe or a regular file takes it
-// without a word, and a later failure is reported when the run ends.
+// without a word, and a later failure stops the run at the end of the frame
+// in which it happened.
 std::FILE* openTrace(const std::optional<fs::path>& path, std::unique_ptr<std::FILE, FileCloser>& owned) {
-    const std::string where =
-        path ? "the trace " + path->string() : std::string("the trace (standard output)");
+    const std::string where = traceName(path);
     std::FILE* out = stdout;
     if (path) {
         owned.reset(std::fopen(path->c_str(), "w"));
@@ -74,6 +81,20 @@ std::string replayOptions(const sim::Options& opts) {
         out += " --host-missing " + name;
     }
     return out;
+}
+
+// A dump to standard output would be mixed into a trace that goes there too.
+void checkStandardOutput(const sim::Options& opts, const sim::Script& script) {
+    if (opts.trace) {
+        return;
+    }
+    for (const sim::Command& cmd : script.commands) {
+        if (cmd.op == sim::Op::Dump && cmd.path == sim::kDumpToStandardOutput) {
+            throw sim::ScriptError(cmd.file, cmd.line,
+                                   "'dump -' writes to standard output, where the trace goes too; give the "
+                                   "trace a file of its own (--trace PATH)");
+        }
+    }
 }
 
 fs::path reproPath(const sim::Options& opts) {
@@ -111,10 +132,12 @@ int reportMonkey(const sim::Options& opts, const sim::MonkeyResult& result, sim:
 }
 
 int play(const sim::Options& opts, const sim::Script& script) {
+    // Before anything is made that a stop must remove.
+    const sim::StopSignals stopSignals;
     int status = 0;
     std::unique_ptr<std::FILE, FileCloser> traceFile;
     std::FILE* traceOut = openTrace(opts.trace, traceFile);
-    sim::TraceWriter trace(traceOut);
+    sim::TraceWriter trace(traceOut, traceName(opts.trace));
 
     std::optional<sim::TempDir> tempStore;
     fs::path storePath;
@@ -135,9 +158,7 @@ int play(const sim::Options& opts, const sim::Script& script) {
         }
     }
     if (!trace.flush()) {
-        throw std::runtime_error("cannot write the trace" +
-                                 (opts.trace ? " " + opts.trace->string() : std::string()) + ": " +
-                                 trace.errorText());
+        throw std::runtime_error(trace.failureMessage());
     }
     return status;
 }
@@ -155,6 +176,7 @@ int main(int argc, char** argv) {
         }
         if (!opts.monkey) {
             script = sim::ScriptParser().parseFile(opts.script);
+            checkStandardOutput(opts, script);
         }
     } catch (const sim::UsageError& e) {
         std::fprintf(stderr, "glimmerfall-sim: %s\n(glimmerfall-sim --help shows the usage)\n", e.what());
@@ -166,6 +188,12 @@ int main(int argc, char** argv) {
 
     try {
         return play(opts, script);
+    } catch (const sim::Stopped& e) {
+        // Everything the run made is gone by now; the process ends as the
+        // signal asked.
+        std::fflush(stdout);
+        std::fprintf(stderr, "glimmerfall-sim: %s; the run's temporary files are removed\n", e.what());
+        sim::StopSignals::endBy(e.signal());
     } catch (const std::exception& e) {
         std::fflush(stdout);
         std::fprintf(stderr, "glimmerfall-sim: %s\n", e.what());

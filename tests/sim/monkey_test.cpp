@@ -3,6 +3,7 @@
 #include "sim_harness.h"
 
 #include <gtest/gtest.h>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,20 @@ TEST(Monkey, TheSeedAndTheOptionsAloneDecideTheSession) {
     EXPECT_NE(b.err.find("monkey: seed=4 frames="), std::string::npos) << b.err;
     EXPECT_NE(b.err.find("result=clean"), std::string::npos) << b.err;
     EXPECT_FALSE(sim.exists("monkey-4.txt"));
+}
+
+// The summary gives the minutes the session was asked for, also when the
+// game spent much of them in the background (where no frame of its runs).
+TEST(Monkey, TheSummaryCountsTheMinutesAskedFor) {
+    const SimHarness sim("monkey-minutes");
+    const SimRun r = sim.run({"--monkey", "6", "--minutes", "2", "--trace", "t.txt", "--mix",
+                              "aimed=0,tap=1,drag=0,glide=0,back=0,background=9,reward=0,wait=0"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find(" minutes=2.00 "), std::string::npos) << r.err;
+    const std::regex framesRun(R"(frames=(\d+) )");
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(r.err, m, framesRun)) << r.err;
+    EXPECT_LT(std::stoul(m[1]), 2u * 3600u * 3u / 4u) << "the mix sent too little to the background";
 }
 
 TEST(Monkey, AimedTouchesReachEveryScreen) {
@@ -107,6 +122,8 @@ TEST(Monkey, MonkeyOptionsAreChecked) {
         {"--monkey", "1", "s.txt"},
         {"--monkey", "x"},
         {"--monkey", "1", "--minutes", "0"},
+        {"--monkey", "1", "--minutes", "0.0001"}, // less than a frame
+        {"--monkey", "1", "--minutes", "1441"},
         {"--monkey", "1", "--minutes", "soon"},
         {"--monkey", "1", "--mix", "jump=3"},
         {"--monkey", "1", "--mix", "aimed=0,tap=0,drag=0,glide=0,back=0,background=0,reward=0,wait=0"},

@@ -7,8 +7,11 @@
 #include <csignal>
 #include <engine/Settings.h>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <optional>
 #include <regex>
+#include <signal.h>
 #include <string>
 #include <sys/resource.h>
 #include <thread>
@@ -31,6 +34,32 @@ std::vector<std::string> lines(const std::string& text) {
 std::string afterTime(const std::string& line) {
     return gftest::untimed(line);
 }
+
+// Limits the size of the files written while it lives, the runner's too (it
+// inherits the limit); an ignored SIGXFSZ turns a cut into a failed write
+// instead of a killed process.
+class FileSizeLimit {
+  public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &old_);
+        rlimit small = old_;
+        small.rlim_cur = bytes;
+        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        ok_ = setrlimit(RLIMIT_FSIZE, &small) == 0;
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, oldHandler_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+    bool ok() const { return ok_; }
+
+  private:
+    rlimit old_{};
+    void (*oldHandler_)(int) = nullptr;
+    bool ok_ = false;
+};
 
 class RunnerTest : public ::testing::Test {
   protected:
@@ -143,17 +172,12 @@ TEST_F(RunnerTest, CutDumpKeepsTheEarlierOneWhole) {
     const std::string before = readFile(dir_ / "d.json");
     ASSERT_GT(before.size(), 2048u);
 
-    // The limit is inherited by the runner; an ignored SIGXFSZ turns the cut
-    // into a failed write instead of a killed process.
-    rlimit old{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-    rlimit small = old;
-    small.rlim_cur = 2048;
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const SimRun r = script("wait 0.5\ndump d.json\n", {"--trace", "/dev/null"});
-    setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, oldHandler);
+    SimRun r;
+    {
+        const FileSizeLimit limit(2048);
+        ASSERT_TRUE(limit.ok());
+        r = script("wait 0.5\ndump d.json\n", {"--trace", "/dev/null"});
+    }
 
     EXPECT_EQ(r.status, 1) << r.err;
     EXPECT_NE(r.err.find("cannot write the dump"), std::string::npos) << r.err;
@@ -210,6 +234,123 @@ TEST_F(RunnerTest, UnwritableTraceIsFoundBeforeAnythingRuns) {
         EXPECT_NE(r.err.find(c.reason), std::string::npos) << r.err;
         EXPECT_FALSE(fs::exists(dir_ / "d.json")) << c.trace;
         EXPECT_FALSE(fs::exists(dir_ / "s.store")) << c.trace;
+    }
+}
+
+// A trace that fails in the middle of a run (here the file-size limit cuts
+// it, as a full disk would) stops the run at the end of that frame, naming
+// the trace and the reason, instead of playing on unrecorded to the end.
+TEST_F(RunnerTest, TraceThatFailsMidRunStopsTheRunThere) {
+    SimRun r;
+    {
+        // The banner poll writes two lines a frame: the limit is reached
+        // within a few seconds of the hour.
+        const FileSizeLimit limit(16384);
+        ASSERT_TRUE(limit.ok());
+        r = script("wait 1\nwait 3600\ndump late.json\n", {"--trace", "t.txt", "--store", "s.store"});
+    }
+
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.err.find("cannot write the trace t.txt: File too large; the run stopped at "),
+              std::string::npos)
+        << r.err;
+    const std::smatch at = [&] {
+        std::smatch m;
+        std::regex_search(r.err, m, std::regex(R"(the run stopped at (\d+\.\d{3}) s)"));
+        return m;
+    }();
+    ASSERT_FALSE(at.empty()) << r.err;
+    EXPECT_LT(std::stod(at[1]), 10.0) << r.err;
+    EXPECT_FALSE(fs::exists(dir_ / "late.json"));
+    // The store is whole: the run ended as any other does.
+    EXPECT_NE(readFile(dir_ / "s.store").find("temp2"), std::string::npos);
+}
+
+// A script beyond the bounds on its size or its lines is a bad script
+// (status 2) before anything runs, also one that comes on standard input.
+TEST_F(RunnerTest, ScriptBeyondItsBoundsIsRefusedBeforeAnythingRuns) {
+    // A sparse file: its size costs no disk.
+    {
+        std::ofstream(dir_ / "huge.txt") << "wait 1\n";
+        fs::resize_file(dir_ / "huge.txt", (64u << 20) + 1);
+    }
+    writeFile(dir_ / "long.txt", "dump d.json\n" + std::string(4'000'000, '\n'));
+    struct Case {
+        std::vector<std::string> args;
+        std::optional<std::string> input;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {{"huge.txt"}, std::nullopt, "huge.txt: the script is larger than 67108864 bytes (64 MiB)"},
+        {{"long.txt"}, std::nullopt, "long.txt: the script has 4000001 lines, more than the 4000000"},
+        {{"-"}, "dump d.json\n" + std::string(64u << 20, '#'), "<stdin>: the script is larger than"},
+    };
+    for (const Case& c : cases) {
+        gftest::ProcessOptions options;
+        options.input = c.input;
+        std::vector<std::string> args = {"--trace", "t.txt", "--store", "s.store"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const SimRun r = sim_.run(args, options);
+        EXPECT_EQ(r.status, 2) << c.message;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_LT(r.err.size(), 300u) << r.err;
+        for (const char* made : {"t.txt", "s.store", "d.json"}) {
+            EXPECT_FALSE(fs::exists(dir_ / made)) << c.message << ": " << made;
+        }
+    }
+}
+
+// INT, TERM and HUP stop a run and a monkey session between frames: the
+// temporary folders they made (the fresh store, the monkey's session) are
+// removed, and the process ends by the signal, as a shell expects.
+TEST_F(RunnerTest, StopSignalsRemoveTheTemporaryFolders) {
+    struct Case {
+        std::vector<std::string> args;
+        int signal;
+        std::size_t folders; // made by the run, each with a file in it
+    };
+    writeFile(dir_ / "hour.txt", "wait 3600\n");
+    const std::vector<Case> cases = {
+        {{"hour.txt"}, SIGINT, 1},
+        {{"hour.txt"}, SIGTERM, 1},
+        {{"--monkey", "3", "--minutes", "1440"}, SIGINT, 2},
+        {{"--monkey", "3", "--minutes", "1440"}, SIGHUP, 2},
+    };
+    for (const Case& c : cases) {
+        const fs::path tmp = dir_ / "tmp";
+        fs::create_directories(tmp);
+        gftest::ProcessOptions options;
+        options.set = {"TMPDIR=" + tmp.string()};
+        bool sent = false;
+        // Waits until every folder has its file (the handlers are in place
+        // by then), then signals.
+        options.whileRunning = [&](int pid) {
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+            while (std::chrono::steady_clock::now() < deadline) {
+                std::size_t ready = 0;
+                std::error_code ec;
+                for (const auto& folder : fs::directory_iterator(tmp, ec)) {
+                    ready += fs::is_directory(folder.path(), ec) && !fs::is_empty(folder.path(), ec) ? 1 : 0;
+                }
+                if (ready == c.folders) {
+                    sent = ::kill(pid, c.signal) == 0;
+                    return;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+        };
+        std::vector<std::string> args = {"--trace", "t.txt"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const SimRun r = sim_.run(args, options);
+        const std::string what = c.args[0] + " " + std::to_string(c.signal);
+        ASSERT_TRUE(sent) << what << ": " << r.err;
+        EXPECT_EQ(r.status, 128 + c.signal) << what << ": " << r.err;
+        EXPECT_NE(r.err.find("stopped by SIG"), std::string::npos) << what << ": " << r.err;
+        EXPECT_TRUE(fs::is_empty(tmp)) << what << ": left " << fs::directory_iterator(tmp)->path();
+        // The trace so far is whole, line by line.
+        EXPECT_NE(readFile(dir_ / "t.txt").find("0.000 scene Loading_Screen\n"), std::string::npos) << what;
+        EXPECT_EQ(readFile(dir_ / "t.txt").back(), '\n') << what;
+        fs::remove_all(tmp);
     }
 }
 
@@ -316,6 +457,26 @@ TEST_F(RunnerTest, DumpHasEveryField) {
     ASSERT_NE(bg, nullptr);
     EXPECT_EQ((*bg).at("type").get<std::string>(), "Sprite");
     EXPECT_EQ((*bg).at("picture").get<std::string>(), "Loading_Background.png");
+}
+
+// "dump -" writes to standard output, as "-" for a script means standard
+// input; with the trace there too it is refused before anything runs.
+TEST_F(RunnerTest, DumpToStandardOutput) {
+    const SimRun r = script("frames 3\ndump -\n", {"--trace", "t.txt"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(Json::parse(r.out).at("frame").get<double>(), 3);
+    EXPECT_FALSE(fs::exists(dir_ / "-"));
+    // A file of that name is "./-".
+    ASSERT_EQ(script("frames 3\ndump ./-\n", {"--trace", "t.txt"}).status, 0);
+    EXPECT_EQ(dump("-").at("frame").get<double>(), 3);
+
+    const SimRun mixed = script("frames 3\ndump -\n", {"--store", "s.store"});
+    EXPECT_EQ(mixed.status, 2);
+    EXPECT_NE(mixed.err.find("script.txt:2: 'dump -' writes to standard output, where the trace goes too"),
+              std::string::npos)
+        << mixed.err;
+    EXPECT_TRUE(mixed.out.empty()) << mixed.out;
+    EXPECT_FALSE(fs::exists(dir_ / "s.store"));
 }
 
 TEST_F(RunnerTest, ScriptFromStandardInput) {

@@ -14,6 +14,7 @@
 #include <engine/Trace.h>
 #include <gtest/gtest.h>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -113,6 +114,41 @@ TEST(SimScript, AddedCommandParsesAsCustom) {
     } catch (const sim::ScriptError& e) {
         EXPECT_EQ(e.line(), 2);
         EXPECT_NE(std::string(e.what()).find("desktop player only"), std::string::npos) << e.what();
+    }
+}
+
+// A script is bounded in lines and bytes, at figures far beyond any real
+// script, so that no input takes the memory of millions of commands.
+TEST(SimScript, LinesAndBytesAreBounded) {
+    const sim::ScriptParser parser;
+    // At the bounds a script is taken (blank lines cost nothing to parse).
+    const std::string lines(sim::kMaxScriptLines - 1, '\n');
+    EXPECT_EQ(parser.parse(lines + "frames 1", "big.txt").commands.size(), 1u);
+    std::string bytes(sim::kMaxScriptBytes - 9, ' ');
+    bytes += "\nframes 1";
+    EXPECT_EQ(parser.parse(bytes, "big.txt").commands.size(), 1u);
+
+    struct Case {
+        std::string text;
+        const char* message;
+    };
+    const Case cases[] = {
+        {lines + "\nframes 1", "the script has 4000001 lines, more than the 4000000 a script may have"},
+        {lines + "\n\n", "the script has 4000001 lines"},
+        {bytes + " ", "the script is larger than 67108864 bytes (64 MiB)"},
+    };
+    for (const Case& c : cases) {
+        for (const bool stream : {false, true}) {
+            try {
+                std::istringstream in(c.text);
+                stream ? parser.parse(in, "big.txt") : parser.parse(c.text, "big.txt");
+                ADD_FAILURE() << c.message << ": accepted";
+            } catch (const sim::ScriptError& e) {
+                EXPECT_EQ(e.line(), 0);
+                EXPECT_EQ(std::string(e.what()).rfind("big.txt: ", 0), 0u) << e.what();
+                EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+            }
+        }
     }
 }
 

@@ -14,6 +14,7 @@
 #include <sstream>
 #include <string_view>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 extern char** environ;
@@ -133,16 +134,23 @@ ProcessResult runProgram(const fs::path& program, const std::vector<std::string>
     }
     argv.push_back(nullptr);
 
+    std::vector<std::string> replaced = options.unset;
+    for (const std::string& entry : options.set) {
+        replaced.push_back(entry.substr(0, entry.find('=')));
+    }
     std::vector<char*> env;
     for (char** e = environ; *e; ++e) {
         const std::string_view entry(*e);
-        const bool dropped =
-            std::any_of(options.unset.begin(), options.unset.end(), [&](const std::string& name) {
-                return entry.size() > name.size() && entry.starts_with(name) && entry[name.size()] == '=';
-            });
+        const bool dropped = std::any_of(replaced.begin(), replaced.end(), [&](const std::string& name) {
+            return entry.size() > name.size() && entry.starts_with(name) && entry[name.size()] == '=';
+        });
         if (!dropped) {
             env.push_back(*e);
         }
+    }
+    std::vector<std::string> added = options.set;
+    for (std::string& entry : added) {
+        env.push_back(entry.data());
     }
     env.push_back(nullptr);
 
@@ -155,6 +163,11 @@ ProcessResult runProgram(const fs::path& program, const std::vector<std::string>
     if (spawned != 0) {
         r.err = "cannot start " + path + ": " + std::strerror(spawned);
         return r;
+    }
+
+    std::thread watcher;
+    if (options.whileRunning) {
+        watcher = std::thread(options.whileRunning, static_cast<int>(pid));
     }
 
     // Feed the input and drain both outputs at once, so that neither side
@@ -219,6 +232,11 @@ ProcessResult runProgram(const fs::path& program, const std::vector<std::string>
                 (isOut ? out : err).closeEnd(0);
             }
         }
+    }
+    // The program is not reaped before the watcher is done: its id cannot
+    // have gone to another process meanwhile.
+    if (watcher.joinable()) {
+        watcher.join();
     }
     int raw = 0;
     while (::waitpid(pid, &raw, 0) < 0 && errno == EINTR) {

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -30,6 +31,13 @@ struct ProcessOptions {
     std::optional<std::string> input;
     // Environment variables the program does not get.
     std::vector<std::string> unset;
+    // Environment variables the program gets besides ("NAME=VALUE"; they
+    // replace one of the same name).
+    std::vector<std::string> set;
+    // Runs on a thread of its own once the program has started, with its
+    // process id (to signal it, say); it must return by itself, and the
+    // program's end is awaited only after it has.
+    std::function<void(int pid)> whileRunning;
     // The program is killed after this long; zero waits for it however long.
     std::chrono::milliseconds timeout{0};
 };

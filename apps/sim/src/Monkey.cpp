@@ -215,8 +215,10 @@ std::string MonkeyResult::summaryLine(std::uint32_t seed) const {
     for (const std::string& s : screens) {
         list += (list.empty() ? "" : ",") + s;
     }
+    // The session's script time, which --minutes asked for; the game's own
+    // frames leave out the time it spent in the background.
     char minutes[32];
-    std::snprintf(minutes, sizeof minutes, "%.2f", frameSeconds(frames) / 60.0);
+    std::snprintf(minutes, sizeof minutes, "%.2f", frameSeconds(scriptFrames) / 60.0);
     return "monkey: seed=" + std::to_string(seed) + " frames=" + std::to_string(frames) +
            " minutes=" + minutes + " screens=" + std::to_string(screens.size()) + ":" + list +
            " nodes_max=" + std::to_string(largestNodeCount) + " rss_peak_kb=" + std::to_string(peakMemoryKb) +

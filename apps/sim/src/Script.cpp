@@ -163,26 +163,82 @@ void ScriptParser::addCommand(std::string name, std::vector<Arg> args) {
     forms_.push_back({std::move(name), Op::Custom, std::move(args)});
 }
 
-Script ScriptParser::parse(std::string_view text, std::string_view file) const {
-    std::istringstream in{std::string(text)};
-    return parse(in, file);
+namespace {
+
+std::string tooLarge() {
+    return "the script is larger than " + std::to_string(kMaxScriptBytes) + " bytes (" +
+           std::to_string(kMaxScriptBytes >> 20) + " MiB), more than a script may have";
 }
 
+// The lines of text as std::getline gives them: a last line without its
+// newline counts, an end after a newline adds none.
+template <typename Visit> void forEachLine(std::string_view text, Visit&& visit) {
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) {
+            end = text.size();
+        }
+        visit(text.substr(start, end - start));
+        start = end + 1;
+    }
+}
+
+// The line without its comment and surrounding blanks; empty for a line
+// that has no command.
+std::string_view commandPart(std::string_view line) {
+    if (auto hash = line.find('#'); hash != std::string_view::npos) {
+        line = line.substr(0, hash);
+    }
+    return trim(line);
+}
+
+} // namespace
+
 Script ScriptParser::parse(std::istream& in, std::string_view fileName) const {
+    // Read whole, but never beyond the bound: a stream without end stops
+    // one chunk past it.
+    std::string text;
+    char chunk[1 << 16];
+    while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
+        text.append(chunk, static_cast<std::size_t>(in.gcount()));
+        if (text.size() > kMaxScriptBytes) {
+            throw ScriptError(std::string(fileName), 0, tooLarge());
+        }
+    }
+    if (in.bad()) {
+        throw ScriptError(std::string(fileName), 0, "cannot read the script");
+    }
+    return parse(std::string_view(text), fileName);
+}
+
+Script ScriptParser::parse(std::string_view text, std::string_view fileName) const {
     Script script;
     script.file = std::string(fileName);
-    std::string raw;
+    if (text.size() > kMaxScriptBytes) {
+        throw ScriptError(script.file, 0, tooLarge());
+    }
+    // The whole is measured before a line is parsed, and the commands are
+    // stored in one allocation of their exact count.
+    std::uint64_t lines = 0;
+    std::size_t commands = 0;
+    forEachLine(text, [&](std::string_view line) {
+        ++lines;
+        commands += commandPart(line).empty() ? 0 : 1;
+    });
+    if (lines > kMaxScriptLines) {
+        throw ScriptError(script.file, 0,
+                          "the script has " + std::to_string(lines) + " lines, more than the " +
+                              std::to_string(kMaxScriptLines) + " a script may have");
+    }
+    script.commands.reserve(commands);
     int lineNo = 0;
-    while (std::getline(in, raw)) {
+    forEachLine(text, [&](std::string_view raw) {
         ++lineNo;
         auto fail = [&](const std::string& msg) { throw ScriptError(script.file, lineNo, msg); };
-        std::string_view rest = raw;
-        if (auto hash = rest.find('#'); hash != std::string_view::npos) {
-            rest = rest.substr(0, hash);
-        }
-        rest = trim(rest);
+        std::string_view rest = commandPart(raw);
         if (rest.empty()) {
-            continue;
+            return;
         }
         if (rest.find('\0') != std::string_view::npos) {
             fail("a NUL character in the line");
@@ -244,10 +300,7 @@ Script ScriptParser::parse(std::istream& in, std::string_view fileName) const {
             fail("too many arguments for '" + name + "': " + form);
         }
         script.commands.push_back(std::move(cmd));
-    }
-    if (in.bad()) {
-        throw ScriptError(script.file, 0, "cannot read the script");
-    }
+    });
     return script;
 }
 
@@ -262,6 +315,11 @@ Script ScriptParser::parseFile(const std::string& path) const {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         throw ScriptError(path, 0, "cannot open the script");
+    }
+    // A file known to be too large is refused unread.
+    if (std::filesystem::is_regular_file(path, ec) &&
+        std::filesystem::file_size(path, ec) > kMaxScriptBytes) {
+        throw ScriptError(path, 0, tooLarge());
     }
     return parse(in, path);
 }

@@ -2,6 +2,7 @@
 
 #include "sim/Recorder.h"
 #include "sim/StateDump.h"
+#include "sim/StopSignals.h"
 #include "sim/TraceWriter.h"
 
 #include <engine/Application.h>
@@ -24,6 +25,7 @@ void ScriptRunner::run(const Script& script) {
 }
 
 void ScriptRunner::frame() {
+    StopSignals::check();
     auto& director = eng::director();
     if (trace_) {
         trace_->setFrame(director.frameCount() + 1);
@@ -32,7 +34,7 @@ void ScriptRunner::frame() {
     if (trace_) {
         // Events between frames carry the time of the last frame that ran.
         trace_->setFrame(director.frameCount());
-        trace_->flush();
+        flushTrace();
     }
     if (ran) {
         inputPending_ = false;
@@ -115,6 +117,7 @@ void ScriptRunner::line(const Command& cmd, bool withTouch) {
 }
 
 void ScriptRunner::execute(const Command& cmd) {
+    StopSignals::check();
     auto point = [&] { return eng::Vec2{static_cast<float>(cmd.args[0]), static_cast<float>(cmd.args[1])}; };
     auto fail = [&](const std::string& msg) {
         throw RunError(cmd.file + ":" + std::to_string(cmd.line) + ": " + cmd.name + ": " + msg);
@@ -195,7 +198,19 @@ void ScriptRunner::execute(const Command& cmd) {
         break;
     }
     if (trace_) {
-        trace_->flush();
+        flushTrace();
+    }
+}
+
+void ScriptRunner::flushTrace() {
+    // Each frame's lines reach the file by its end, so a trace that can no
+    // longer be written (a full disk) stops the run there instead of
+    // playing on unrecorded to the script's end.
+    if (!trace_->flush()) {
+        // A stop signal breaks off a write blocked on a pipe: that is the stop.
+        StopSignals::check();
+        throw RunError(trace_->failureMessage() + "; the run stopped at " + formatTime(trace_->frame()) +
+                       " s");
     }
 }
 

@@ -10,6 +10,7 @@
 #include <engine/Settings.h>
 #include <framework/Dumpable.h>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 #include <stdexcept>
 #include <variant>
@@ -155,6 +156,17 @@ bool writeStateTo(const std::filesystem::path& path) {
 } // namespace
 
 void writeDump(const std::filesystem::path& path) {
+    if (path == kDumpToStandardOutput) {
+        // Whatever was written there before (a screenshot's path) comes first.
+        std::fflush(stdout);
+        writeState(std::cout);
+        std::cout.flush();
+        if (!std::cout) {
+            std::cout.clear();
+            throw std::runtime_error("cannot write the dump to standard output");
+        }
+        return;
+    }
     // A missing folder is made, as the player's screenshots do.
     std::error_code ec;
     if (path.has_parent_path()) {

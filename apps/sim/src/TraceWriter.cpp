@@ -56,6 +56,10 @@ std::string TraceWriter::errorText() const {
     return errno_ != 0 ? std::strerror(errno_) : "write error";
 }
 
+std::string TraceWriter::failureMessage() const {
+    return "cannot write " + name_ + ": " + errorText();
+}
+
 bool TraceWriter::failed() const {
     std::lock_guard lock(mutex_);
     return error_;

@@ -86,7 +86,9 @@ struct MonkeyResult {
     bool violated = false;
     std::string violation; // "input off for 75 frames, longer than ..."
 
-    // One line for scripts/soak: "monkey: seed=S frames=F ... result=clean".
+    // One line for scripts/soak: "monkey: seed=S frames=F minutes=M ...
+    // result=clean", frames those the game ran, minutes the script time
+    // played (all that was asked for, unless an invariant broke first).
     std::string summaryLine(std::uint32_t seed) const;
 };
 

@@ -67,6 +67,12 @@ class ScriptError : public std::runtime_error {
 // they would make a run that, for practical purposes, never ends.
 inline constexpr std::uint64_t kMaxFramesPerCommand = 100'000'000;
 
+// A script is read whole before anything runs, so its size is bounded. A
+// day-long monkey session's reproduction has about 3.8 million lines (48 MB);
+// a recording of an hour of constant dragging, about 0.4 million.
+inline constexpr std::uint64_t kMaxScriptBytes = 64ull << 20;
+inline constexpr std::uint64_t kMaxScriptLines = 4'000'000;
+
 class ScriptParser {
   public:
     // Knows every built-in command.
@@ -77,7 +83,9 @@ class ScriptParser {
     // custom command of the same name; built-in names are refused.
     void addCommand(std::string name, std::vector<Arg> args);
 
-    // Throws ScriptError at the first bad line.
+    // Throws ScriptError at the first bad line; a script of more than
+    // kMaxScriptBytes or kMaxScriptLines is a ScriptError at line 0 (a
+    // stream is read no further than that).
     Script parse(std::istream& in, std::string_view file) const;
     Script parse(std::string_view text, std::string_view file) const;
     // Reads path ("-" is standard input); a file that cannot be read is a

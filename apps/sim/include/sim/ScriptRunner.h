@@ -37,7 +37,9 @@ struct RunnerHooks {
 
 class ScriptRunner {
   public:
-    // trace may be null; when given, its clock follows the frames run.
+    // trace may be null; when given, its clock follows the frames run, and
+    // it is flushed after every frame and command: a trace that cannot be
+    // written is a RunError there.
     explicit ScriptRunner(RunnerHooks hooks, TraceWriter* trace = nullptr);
 
     // Every command in order, then finish().
@@ -52,6 +54,7 @@ class ScriptRunner {
 
   private:
     void frame();
+    void flushTrace();
     void down(eng::Vec2 p);
     void move(eng::Vec2 p);
     void up(eng::Vec2 p);

@@ -8,6 +8,7 @@
 #include <functional>
 #include <ostream>
 #include <string>
+#include <string_view>
 
 namespace eng {
 class Node;
@@ -41,8 +42,12 @@ void writeState(std::ostream& out);
 // writeState's text.
 std::string stateText();
 
-// Writes the dump to path (its folder is made when missing); throws
-// std::runtime_error when it cannot.
+// "dump -" writes to standard output, as "-" for a script is standard input
+// (a file of that name is "./-").
+inline constexpr std::string_view kDumpToStandardOutput = "-";
+
+// Writes the dump to path (its folder is made when missing), or to standard
+// output for kDumpToStandardOutput; throws std::runtime_error when it cannot.
 void writeDump(const std::filesystem::path& path);
 
 } // namespace sim

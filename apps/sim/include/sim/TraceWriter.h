@@ -26,8 +26,10 @@ std::string formatLine(std::uint64_t frame, std::string_view kind, std::string_v
 
 class TraceWriter {
   public:
-    // Does not own out; out must outlive the writer.
-    explicit TraceWriter(std::FILE* out) : out_(out) {}
+    // Does not own out; out must outlive the writer. name says where the
+    // trace goes in messages ("the trace t.txt").
+    explicit TraceWriter(std::FILE* out, std::string name = "the trace")
+        : out_(out), name_(std::move(name)) {}
     TraceWriter(const TraceWriter&) = delete;
     TraceWriter& operator=(const TraceWriter&) = delete;
 
@@ -41,6 +43,8 @@ class TraceWriter {
     bool failed() const;
     // Why the first failed write failed ("No space left on device").
     std::string errorText() const;
+    // "cannot write NAME: REASON", for a writer that failed.
+    std::string failureMessage() const;
     // The engine's trace sink writing here (eng::RuntimeDef::trace): the
     // writer outlives the runtime.
     eng::trace::Sink sink();
@@ -48,6 +52,7 @@ class TraceWriter {
   private:
     void fail(); // under mutex_
     std::FILE* out_;
+    std::string name_;
     std::atomic<std::uint64_t> frame_{0};
     mutable std::mutex mutex_;
     bool error_ = false;

@@ -14,7 +14,6 @@
 #include <engine/Runtime.h>
 #include <filesystem>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <sdl/DesktopHost.h>
 #include <sdl/Loop.h>
@@ -24,6 +23,7 @@
 #include <sim/Recorder.h>
 #include <sim/Script.h>
 #include <sim/ScriptRunner.h>
+#include <sim/TraceWriter.h>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -35,26 +35,35 @@ namespace {
 constexpr int kExitFailure = 1;
 constexpr int kExitUsage = 2;
 
-// Warnings always reach standard error; the game's debug lines (some written
-// every frame) only when asked for.
+// Warnings always reach standard error; the game's debug lines only when
+// asked for. Some of both come every frame (the banner poll's two debug
+// lines, a missing picture's warning): a line that repeats is printed whole
+// the first time, then at its 10th, 100th, ... time, and counted when the
+// player ends, so the lines that differ stay readable between them.
 class ConsoleLog final : public eng::log::Sink {
   public:
     explicit ConsoleLog(bool debug) : debug_(debug) {}
+    ~ConsoleLog() override {
+        debugLines_.summary();
+        warnings_.summary();
+    }
+    ConsoleLog(const ConsoleLog&) = delete;
+    ConsoleLog& operator=(const ConsoleLog&) = delete;
+
     void debug(std::string_view tag, std::string_view line) override {
         if (debug_) {
-            std::lock_guard lock(mutex_);
-            std::fprintf(stderr, "%.*s: %.*s\n", static_cast<int>(tag.size()), tag.data(),
-                         static_cast<int>(line.size()), line.data());
+            std::string tagged(tag);
+            tagged += ": ";
+            tagged += line;
+            debugLines_.line(tagged);
         }
     }
-    void warn(std::string_view line) override {
-        std::lock_guard lock(mutex_);
-        std::fprintf(stderr, "glimmerfall: %.*s\n", static_cast<int>(line.size()), line.data());
-    }
+    void warn(std::string_view line) override { warnings_.line(line); }
 
   private:
     bool debug_;
-    std::mutex mutex_;
+    sim::RepeatThrottle debugLines_{stderr, ""};
+    sim::RepeatThrottle warnings_{stderr, "glimmerfall: "};
 };
 
 // The window is closed while a script plays.

@@ -4,13 +4,18 @@
 
 #include <SDL_image.h>
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
+#include <regex>
 #include <sdl/Handles.h>
 #include <set>
+#include <signal.h>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -124,6 +129,70 @@ TEST_F(PlayerSmoke, PlayButtonIsDrawnWhereTheMenuPutsIt) {
     // Not in the same place on the loading screen, nor beside the button.
     EXPECT_FALSE(red(menu.at(384 + 150, 200)));
     EXPECT_FALSE(red(shots_["hub"].at(384 - 95, 240)));
+}
+
+// The game writes two debug lines every frame (the banner poll): --verbose
+// prints every line the game writes, but one that repeats only the first
+// time, then at its 10th, 100th, ... time, and its count at the end.
+TEST(PlayerVerbose, RepeatedDebugLinesAreThrottledAndCounted) {
+    const gftest::ScratchDir dir("player-verbose");
+    // The main menu polls from 10 s on.
+    gftest::writeFile(dir.path() / "wait.txt", "wait 12\n");
+    gftest::ProcessOptions in;
+    in.dir = dir.path();
+    in.set = {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy"};
+    const gftest::ProcessResult r =
+        gftest::runProgram(GF_PLAYER_BIN, {"--offscreen", "--fast", "--verbose", "--script", "wait.txt"}, in);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::string> lines = gftest::splitLines(r.err);
+    std::size_t poll = 0;
+    for (const std::string& l : lines) {
+        poll += l.find("Get Scale Height") != std::string::npos ? 1 : 0;
+    }
+    // Some hundred times: printed at the 1st, 10th and 100th time, then counted.
+    EXPECT_EQ(poll, 4u) << r.err;
+    EXPECT_LT(lines.size(), 20u) << r.err;
+    EXPECT_NE(r.err.find("glimmerfall: start-up, creating the application"), std::string::npos) << r.err;
+    const std::regex total(R"(repeated (\d+) times in all: \w+: Get Scale Height)");
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(r.err, m, total)) << r.err;
+    EXPECT_GE(std::stoi(m[1]), 100) << r.err;
+    EXPECT_LT(std::stoi(m[1]), 1000) << r.err;
+}
+
+// --fresh plays from a first launch on a store of its own, removed at the
+// end, and leaves the saved settings as they are.
+TEST(PlayerFresh, PlaysOnAFreshStoreAndLeavesTheSavedOneAlone) {
+    const gftest::ScratchDir dir("player-fresh");
+    const fs::path saved = dir.path() / "data" / "glimmerfall" / "settings.txt";
+    const fs::path tmp = dir.path() / "tmp";
+    fs::create_directories(tmp);
+    gftest::ProcessOptions in;
+    in.dir = dir.path();
+    in.set = {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy",
+              "XDG_DATA_HOME=" + (dir.path() / "data").string(), "TMPDIR=" + tmp.string()};
+    // Without a script the player plays until it is closed: closed once its
+    // fresh store is there, as a window is closed.
+    bool sawFreshStore = false;
+    in.whileRunning = [&](int pid) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (std::chrono::steady_clock::now() < deadline) {
+            std::error_code ec;
+            for (const auto& folder : fs::directory_iterator(tmp, ec)) {
+                sawFreshStore = sawFreshStore || fs::exists(folder.path() / "settings.txt", ec);
+            }
+            if (sawFreshStore) {
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        ::kill(pid, SIGTERM);
+    };
+    const gftest::ProcessResult r = gftest::runProgram(GF_PLAYER_BIN, {"--offscreen", "--fresh"}, in);
+    EXPECT_TRUE(sawFreshStore) << r.err;
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_FALSE(fs::exists(saved)) << "the saved settings were touched";
+    EXPECT_TRUE(fs::is_empty(tmp)) << "the fresh store was left behind";
 }
 
 // Without a display and without a script nobody could see the game: the

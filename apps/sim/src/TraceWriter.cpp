@@ -69,19 +69,19 @@ void TraceLogSink::debug(std::string_view, std::string_view line) {
     trace_.write("log", line);
 }
 
-void WarningThrottle::print(std::string_view prefix, std::string_view line) {
-    std::fprintf(out_, "warning: %.*s%.*s\n", static_cast<int>(prefix.size()), prefix.data(),
-                 static_cast<int>(line.size()), line.data());
+void RepeatThrottle::print(std::string_view note, std::string_view text) {
+    std::fprintf(out_, "%s%.*s%.*s\n", prefix_.c_str(), static_cast<int>(note.size()), note.data(),
+                 static_cast<int>(text.size()), text.data());
 }
 
-void WarningThrottle::warn(std::string_view line) {
+void RepeatThrottle::line(std::string_view text) {
     std::lock_guard lock(mutex_);
-    const auto it = counts_.find(line);
+    const auto it = counts_.find(text);
     if (it == counts_.end()) {
         if (counts_.size() < kMaxCounted) {
-            counts_.emplace(std::string(line), 1);
+            counts_.emplace(std::string(text), 1);
         }
-        print("", line);
+        print("", text);
         return;
     }
     const std::uint64_t n = ++it->second;
@@ -90,22 +90,22 @@ void WarningThrottle::warn(std::string_view line) {
         power *= 10;
     }
     if (n == power) {
-        print("repeated " + std::to_string(n) + " times so far: ", line);
+        print("repeated " + std::to_string(n) + " times so far: ", text);
     }
 }
 
-void WarningThrottle::summary() {
+void RepeatThrottle::summary() {
     std::lock_guard lock(mutex_);
-    for (const auto& [line, n] : counts_) {
+    for (const auto& [text, n] : counts_) {
         if (n > 1) {
-            print("repeated " + std::to_string(n) + " times in all: ", line);
+            print("repeated " + std::to_string(n) + " times in all: ", text);
         }
     }
     counts_.clear();
 }
 
 void TraceLogSink::warn(std::string_view line) {
-    warnings_.warn(line);
+    warnings_.line(line);
 }
 
 eng::trace::Sink TraceWriter::sink() {

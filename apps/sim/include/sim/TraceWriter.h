@@ -59,23 +59,26 @@ class TraceWriter {
     int errno_ = 0;
 };
 
-// Keeps a warning that repeats from flooding its output: the first time a
-// line is printed whole, then only at the 10th, 100th, 1000th, ... time with
-// the count so far, and summary() gives the total of every line that
-// repeated. The trace, not this, is the record of every event.
-class WarningThrottle {
+// Keeps a line that repeats (a warning, a debug line written every frame)
+// from flooding its output: the first time a line is printed whole, then
+// only at the 10th, 100th, 1000th, ... time with the count so far, and
+// summary() gives the total of every line that repeated. Every line printed
+// starts with prefix ("warning: "). The trace, not this, is the record of
+// every event.
+class RepeatThrottle {
   public:
-    explicit WarningThrottle(std::FILE* out) : out_(out) {}
-    void warn(std::string_view line);
-    // One "repeated N times in all" line for each warning seen more than once.
+    RepeatThrottle(std::FILE* out, std::string prefix) : out_(out), prefix_(std::move(prefix)) {}
+    void line(std::string_view text);
+    // One "repeated N times in all" line for each line seen more than once.
     void summary();
 
   private:
     // Lines beyond this many distinct ones are printed every time rather
     // than counted, so the counts stay small whatever comes.
     static constexpr std::size_t kMaxCounted = 256;
-    void print(std::string_view prefix, std::string_view line);
+    void print(std::string_view note, std::string_view text);
     std::FILE* out_;
+    std::string prefix_;
     std::mutex mutex_;
     std::map<std::string, std::uint64_t, std::less<>> counts_;
 };
@@ -83,7 +86,7 @@ class WarningThrottle {
 // Routes the engine's log channels: the game's debug lines become "log"
 // trace lines (the line alone, whatever the tag); the engine's own
 // warnings go to standard error, never into the trace, through a
-// WarningThrottle.
+// RepeatThrottle.
 class TraceLogSink : public eng::log::Sink {
   public:
     explicit TraceLogSink(TraceWriter& trace) : trace_(trace) {}
@@ -93,7 +96,7 @@ class TraceLogSink : public eng::log::Sink {
 
   private:
     TraceWriter& trace_;
-    WarningThrottle warnings_{stderr};
+    RepeatThrottle warnings_{stderr, "warning: "};
 };
 
 } // namespace sim

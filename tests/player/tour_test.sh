@@ -2,10 +2,13 @@
 # The offscreen tour (scripts/tour), in a temporary folder removed at exit.
 #
 #   tour_test.sh SOURCE_DIR PLAYER [PLAYER OPTIONS]...
-#       The real tour with those options must reach every screen it names.
+#       The real tour with those options must reach every screen it names,
+#       and name each screenshot once.
 #   tour_test.sh SOURCE_DIR --astray
 #       With stand-in players that go wrong, scripts/tour must fail and say
 #       where: a step on the wrong screen, a tour cut short, a player failing.
+#       A player that refuses its options, and --help, leave the earlier
+#       screenshots as they were.
 set -euo pipefail
 src=$1
 shift
@@ -13,7 +16,14 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 if [ "$1" != "--astray" ]; then
-    "$src/scripts/tour" "$work/tour" "$@"
+    out=$("$src/scripts/tour" "$work/tour" "$@")
+    echo "$out"
+    # Each screenshot is named once.
+    twice=$(grep -oE '[^/ ]+\.png' <<<"$out" | sort | uniq -d)
+    if [ -n "$twice" ]; then
+        echo "FAILED: named more than once: $twice"
+        exit 1
+    fi
     exit
 fi
 
@@ -46,4 +56,28 @@ expect_failure cut-short "the tour wrote no 01-loading.json" "exit 0"
 expect_failure player-fails "the tour stopped before its end" "exit 3"
 expect_failure missing-node "expected Home_screen/LanguageSelection on the screen" \
     "SCENE=Home_screen; $write_dumps"
+# expect_untouched NAME STATUS MESSAGE PLAYER_BODY [OPTIONS]...: scripts/tour
+# with OPTIONS and that stand-in player must exit STATUS, print MESSAGE, name
+# no missing step, and leave an earlier screenshot where it was.
+expect_untouched() {
+    local name=$1 status=$2 message=$3 body=$4
+    shift 4
+    printf '#!/usr/bin/env bash\n%s\n' "$body" >"$work/player-$name"
+    chmod +x "$work/player-$name"
+    mkdir -p "$work/$name"
+    echo earlier >"$work/$name/01-loading.png"
+    local out got=0
+    out=$("$src/scripts/tour" "$work/$name" "$work/player-$name" "$@" 2>&1) || got=$?
+    if [ "$got" -ne "$status" ] || ! grep -qF -- "$message" <<<"$out" || grep -q "wrote no" <<<"$out" ||
+        [ "$(cat "$work/$name/01-loading.png")" != earlier ] || [ -n "$(find "$work/$name" -name '.tour-*')" ]; then
+        echo "FAILED $name: exit $got, expected $status and \"$message\" with the earlier screenshot kept; output:"
+        echo "$out"
+        failures=$((failures + 1))
+    else
+        echo "ok $name"
+    fi
+}
+expect_untouched refused 2 "glimmerfall: unknown option '--bogus'" \
+    "echo \"glimmerfall: unknown option '--bogus'\" >&2; exit 2" --bogus
+expect_untouched help 0 "usage: stand-in" 'echo "usage: stand-in $*"; exit 0' --help
 exit "$failures"

@@ -1,8 +1,9 @@
 # Test phases for scripts/test. Sourced, not run.
 #
 # A phase prints a heading, runs, and records how many tests passed and
-# failed; phases_summary prints one line per phase and then the total, alone
-# on the last line in the form `N passed, N failed`, and returns non-zero when
+# failed and how long it took (its build included); phases_summary prints one
+# line per phase, the time of all of them, and then the total, alone on the
+# last line in the form `N passed, N failed`, and returns non-zero when
 # anything failed. A failing phase does not stop the ones after it.
 #
 #   ctest_phase TITLE PRESET [--cmake ARG]... [--target T]... [CTEST ARGS]...
@@ -31,8 +32,24 @@ GF_TEST_TMP=$(mktemp -d)
 GF_TREE_BEFORE=$(git status --porcelain --untracked-files=all 2>/dev/null || true)
 trap 'rm -rf "$GF_PHASE_LOG" "$GF_TEST_TMP"' EXIT
 
+GF_STARTED=$SECONDS
+GF_PHASE_STARTED=$SECONDS
+
+# gf_duration SECONDS: "42 s", "3 min 5 s", "1 h 2 min".
+gf_duration() {
+    local s=$1
+    if [ "$s" -ge 3600 ]; then
+        printf '%d h %d min' $((s / 3600)) $((s % 3600 / 60))
+    elif [ "$s" -ge 60 ]; then
+        printf '%d min %d s' $((s / 60)) $((s % 60))
+    else
+        printf '%d s' "$s"
+    fi
+}
+
 gf_phase_heading() {
     GF_PHASE_COUNT=$((GF_PHASE_COUNT + 1))
+    GF_PHASE_STARTED=$SECONDS
     printf '\n==== Phase %d: %s ====\n' "$GF_PHASE_COUNT" "$1"
 }
 
@@ -41,7 +58,8 @@ gf_phase_record() {
     GF_PASSED_TOTAL=$((GF_PASSED_TOTAL + $2))
     GF_FAILED_TOTAL=$((GF_FAILED_TOTAL + $3))
     local line
-    line=$(printf '%2d. %s: %d passed, %d failed' "$GF_PHASE_COUNT" "$1" "$2" "$3")
+    line=$(printf '%2d. %s: %d passed, %d failed, %s' "$GF_PHASE_COUNT" "$1" "$2" "$3" \
+        "$(gf_duration $((SECONDS - GF_PHASE_STARTED)))")
     [ -n "${4:-}" ] && line="$line ($4)"
     GF_PHASE_LINES+=("$line")
     printf -- '---- %s\n' "${line#*. }"
@@ -182,6 +200,7 @@ phases_summary() {
     for line in "${GF_PHASE_LINES[@]}"; do
         echo "$line"
     done
+    echo "all phases: $(gf_duration $((SECONDS - GF_STARTED)))"
     echo "$GF_PASSED_TOTAL passed, $GF_FAILED_TOTAL failed"
     [ "$GF_FAILED_TOTAL" -eq 0 ]
 }

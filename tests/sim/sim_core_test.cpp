@@ -121,10 +121,11 @@ TEST(SimScript, AddedCommandParsesAsCustom) {
 // script, so that no input takes the memory of millions of commands.
 TEST(SimScript, LinesAndBytesAreBounded) {
     const sim::ScriptParser parser;
-    // At the bounds a script is taken (blank lines cost nothing to parse).
+    // At the bounds a script is taken (blank lines and a comment cost
+    // nothing to parse).
     const std::string lines(sim::kMaxScriptLines - 1, '\n');
     EXPECT_EQ(parser.parse(lines + "frames 1", "big.txt").commands.size(), 1u);
-    std::string bytes(sim::kMaxScriptBytes - 9, ' ');
+    std::string bytes(sim::kMaxScriptBytes - 9, '#');
     bytes += "\nframes 1";
     EXPECT_EQ(parser.parse(bytes, "big.txt").commands.size(), 1u);
 

@@ -45,10 +45,15 @@ std::string usageText() {
            "script commands (one a line, '#' starts a comment; design points, y up):\n"
            "  wait S | frames N | down X Y | move X Y | up X Y | tap X Y\n"
            "  drag X1 Y1 X2 Y2 N | glide X1 Y1 X2 Y2 N | back | reward\n"
-           "  background | foreground | dump PATH\n"
+           "  background | foreground | dump PATH ('dump -' writes to standard output)\n"
+           "  (a script has at most " +
+           std::to_string(kMaxScriptBytes >> 20) + " MiB and " + std::to_string(kMaxScriptLines) +
+           " lines)\n"
            "\n"
            "exit status: 0 the script ran to its end; 2 a bad command line or script line\n"
-           "(nothing has run); 1 any other failure; 3 a monkey session broke an invariant.\n";
+           "(nothing has run); 1 any other failure (a trace that cannot be written stops the\n"
+           "run there); 3 a monkey session broke an invariant. INT, TERM and HUP stop a run\n"
+           "between two frames, remove its temporary folders and end it by that signal.\n";
 }
 
 namespace {

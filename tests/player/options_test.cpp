@@ -37,21 +37,13 @@ TEST(PlayerOptions, ParsesValuesInBothForms) {
 
 TEST(PlayerOptions, RefusesBadCommandLines) {
     const std::vector<std::vector<std::string>> bad = {
-        {"--banner", "0"},
-        {"--banner", "1.5"},
-        {"--banner", "x"},
-        {"--size", "100"},
-        {"--size", "8x8"},
-        {"--seed", "-1"},
-        {"--lang", "d"},
-        {"--store"},
-        {"--offscreen=1"},
-        {"--nope"},
-        {"--lang", "deu"},
-        {"--lang", "d1"},
-        {"-x"},
-        {"stray"},
-        {"--assets", "/nonexistent-folder"},
+        {"--banner", "x"}, {"--banner", "10000000000000000000000000000000000000000"},
+        {"--size", "100"}, {"--size", "8x8"},
+        {"--seed", "-1"},  {"--lang", "d"},
+        {"--store"},       {"--offscreen=1"},
+        {"--nope"},        {"--lang", "deu"},
+        {"--lang", "d1"},  {"-x"},
+        {"stray"},         {"--assets", "/nonexistent-folder"},
     };
     for (const auto& args : bad) {
         EXPECT_THROW(player::parseOptions(args), player::UsageError) << args[0];
@@ -64,7 +56,9 @@ TEST(PlayerOptions, SharedOptionsHaveTheRunnersNamesAndRanges) {
     for (const char* name : {"--host-scale", "--banner"}) {
         EXPECT_FLOAT_EQ(player::parseOptions({name, "0.85"}).hostScale, 0.85f) << name;
         EXPECT_FLOAT_EQ(player::parseOptions({std::string(name) + "=1"}).hostScale, 1.0f) << name;
-        for (const char* bad : {"0", "-0.5", "1.01", "1e-1", "nan"}) {
+        // As in the runner, the host may be made to answer any finite float.
+        EXPECT_FLOAT_EQ(player::parseOptions({name, "1.5"}).hostScale, 1.5f) << name;
+        for (const char* bad : {"1e-1", "nan", "x", ""}) {
             EXPECT_THROW(player::parseOptions({name, bad}), player::UsageError) << name << " " << bad;
         }
     }

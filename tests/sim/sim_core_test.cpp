@@ -185,6 +185,10 @@ TEST(SimOptions, ReadsEveryOption) {
     // After "--" every word is the script, also one that looks like an option.
     EXPECT_EQ(sim::parseOptions({"--", "-h"}).script, "-h");
     EXPECT_EQ(sim::parseOptions({"--seed", "1", "--seed", "2", "a.txt"}).seed, 2u);
+    // The host may be made to answer any float, also none a real host gives.
+    for (const char* scale : {"0", "1.5", "-0.9"}) {
+        EXPECT_FLOAT_EQ(sim::parseOptions({"--host-scale", scale, "a.txt"}).hostScale, std::stof(scale));
+    }
 }
 
 TEST(SimOptions, BadCommandLines) {
@@ -205,9 +209,7 @@ TEST(SimOptions, BadCommandLines) {
         {"a.txt", "--trace"},
         {"--trace", "", "a.txt"},
         {"--store", "", "a.txt"},
-        {"--host-scale", "0", "a.txt"},
-        {"--host-scale", "1.5", "a.txt"},
-        {"--host-scale", "-0.9", "a.txt"},
+        {"--host-scale", "10000000000000000000000000000000000000000", "a.txt"},
     };
     for (const auto& args : cases) {
         EXPECT_THROW(sim::parseOptions(args), sim::UsageError) << (args.empty() ? "(none)" : args[0]);
@@ -228,8 +230,7 @@ TEST(SimOptions, RefusalsNameTheOptionTheRangeAndTheValue) {
          "--minutes needs a number of minutes from 0.001 to 1440 (a day), not '0.0001'"},
         {{"--monkey", "1", "--minutes", "1441"},
          "--minutes needs a number of minutes from 0.001 to 1440 (a day), not '1441'"},
-        {{"--host-scale", "2", "a.txt"},
-         "--host-scale needs a decimal number above 0 and at most 1, not '2'"},
+        {{"--host-scale", "2x", "a.txt"}, "--host-scale needs a decimal number, not '2x'"},
         {{"--lang", "\xff\xfe", "a.txt"}, "--lang needs a two-letter language code, not '\\xff\\xfe'"},
         {{"--bogus\xc3", "a.txt"}, "unknown option '--bogus\\xc3'"},
         {{"a.txt", "b\x9b.txt"}, "unexpected argument 'b\\x9b.txt'"},

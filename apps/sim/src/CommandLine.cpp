@@ -6,6 +6,7 @@
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <engine/Excerpt.h>
 #include <system_error>
 
@@ -116,11 +117,12 @@ std::filesystem::path existingFolder(std::string_view option, const std::string&
 
 float hostScaleValue(std::string_view option, const std::string& value) {
     double d = 0;
-    // The host answers the share of the screen left to the game once its
-    // banner is placed: never more than all of it, never nothing.
-    if (!parseDecimal(value, d) || !(d > 0.0) || d > 1.0) {
-        throw UsageError(std::string(option) + " needs a decimal number above 0 and at most 1, not " +
-                         quoteValue(value));
+    // A real host answers the share of the screen left to the game once its
+    // banner is placed (above 0, at most 1), but the runner has always let a
+    // script's author make the host answer any float, and outside tools may
+    // rely on that; both programs take the same range.
+    if (!parseDecimal(value, d) || !std::isfinite(static_cast<float>(d))) {
+        throw UsageError(std::string(option) + " needs a decimal number, not " + quoteValue(value));
     }
     return static_cast<float>(d);
 }

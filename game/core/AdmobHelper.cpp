@@ -1,6 +1,7 @@
 #include "core/AdmobHelper.h"
 
-#include "core/GameState.h"
+#include "core/Game_app.h"
+#include "core/State.h"
 
 #include <cstdint>
 #include <engine/Host.h>
@@ -58,8 +59,9 @@ void AdmobHelper::getScale_View() {
     }
     const float level = info.env->CallStaticFloatMethod(info.classID, info.methodID, {});
     info.env->DeleteLocalRef(info.classID);
-    state::scale_view = level;
-    eng::log::debug(kLogTag, "Get Scale Height %f", static_cast<double>(state::scale_view));
+    State& s = state();
+    s.scale_view = level;
+    eng::log::debug(kLogTag, "Get Scale Height %f", static_cast<double>(s.scale_view));
 }
 
 void AdmobHelper::moreGames() {
@@ -77,12 +79,12 @@ void AdmobHelper::exitDialog() {
 
 void AdmobHelper::showAd() {
     if (call_void({"showAd"})) {
-        isAdShowing = true;
+        state().isAdShowing = true;
     }
 }
 void AdmobHelper::hideAd() {
     if (call_void({"hideAd"})) {
-        isAdShowing = false;
+        state().isAdShowing = false;
     }
 }
 void AdmobHelper::Prealod_fullad() {
@@ -162,16 +164,26 @@ void AdmobHelper::showLeaderboard(const char* /*id*/) {
     call_void({"showLeaderboard", "()V", "showLeaderboard leaderboard"});
 }
 
-void callCppMethod() {
+void callCppMethod(State& s) {
     eng::SettingsStore& store = eng::settings();
-    for (state::Unlock u : state::kRewardOrder) {
-        const state::UnlockEntry& e = state::unlock_entry(u);
-        if (e.flag->load() == 1) {
+    for (Unlock u : kRewardOrder) {
+        const UnlockEntry& e = unlock_entry(u);
+        if (e.flag_in(s).load() == 1) {
             store.setBool(e.unlock_key, true);
             store.flush();
         }
     }
     eng::log::debug(kLogTag, "get_free_item_video callRewardedVideo");
+}
+
+void callCppMethod() {
+    if (Game_app* app = Game_app::running()) {
+        callCppMethod(app->state());
+        return;
+    }
+    // No application: no video was requested, so a fresh state unlocks nothing.
+    State none;
+    callCppMethod(none);
 }
 
 } // namespace game

@@ -6,6 +6,8 @@
 
 namespace game {
 
+struct State;
+
 // Slash-separated class path of the host activity; every call looks its
 // method up in this class.
 inline constexpr const char* AppActivityClassName = "org/glimmerfall/app/AppActivity";
@@ -13,9 +15,6 @@ inline constexpr const char* AppActivityClassName = "org/glimmerfall/app/AppActi
 class AdmobHelper {
   public:
     AdmobHelper() = delete;
-
-    // Outcome of the last showAd / hideAd request.
-    static inline bool isAdShowing = true;
 
     // Called by the screens.
     static void hint_rewarded();
@@ -30,6 +29,8 @@ class AdmobHelper {
     static void exitDialog();
 
     // Offered to the host side, called by no screen.
+    // On success they set the state's isAdShowing (the outcome of the last
+    // request).
     static void showAd();
     static void hideAd();
     static void Prealod_fullad();
@@ -62,7 +63,10 @@ class AdmobHelper {
 
 // The host's native callback after a rewarded video was watched to the end:
 // writes true under the unlock key of every category whose video was
-// requested in this process. Runs on the host's thread.
+// requested in this process (the running application's state; with no
+// application, nothing was requested). Runs on the host's thread.
 void callCppMethod();
+// The same for one state.
+void callCppMethod(State& state);
 
 } // namespace game

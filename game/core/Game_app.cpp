@@ -1,17 +1,25 @@
 #include "core/Game_app.h"
 
-#include "core/GameState.h"
 #include "core/Layout.h"
 #include "core/Navigation.h"
 
 #include <engine/Audio.h>
 #include <engine/Director.h>
 #include <engine/Settings.h>
+#include <stdexcept>
 
 namespace game {
 
-Game_app::~Game_app() {
-    state::reset_process_state();
+Game_app* Game_app::running() {
+    return dynamic_cast<Game_app*>(eng::Application::instance());
+}
+
+State& state() {
+    Game_app* app = Game_app::running();
+    if (!app) {
+        throw std::logic_error("the game's state is asked for while no game application runs");
+    }
+    return app->state();
 }
 
 void Game_app::initContextAttributes() {
@@ -41,17 +49,17 @@ bool Game_app::onLaunch() {
     // Both markers compare with exactly 1: any other stored value counts as
     // "not initialised yet" and is overwritten.
     if (eng::settings().getInt(keys::kFirstRun) != 1) {
-        state::temp_lang = &eng::settings();
-        state::temp_lang->setInt(keys::kFirstRun, 1);
-        state::temp_lang->flush();
+        state_.temp_lang = &eng::settings();
+        state_.temp_lang->setInt(keys::kFirstRun, 1);
+        state_.temp_lang->flush();
     }
     if (eng::settings().getInt(keys::kUnlockReset) != 1) {
-        state::temp = &eng::settings();
-        state::temp->setInt(keys::kUnlockReset, 1);
-        state::temp->flush();
-        for (const state::UnlockEntry& e : state::kUnlockTable) {
-            state::temp->setBool(e.unlock_key, false);
-            state::temp->flush();
+        state_.temp = &eng::settings();
+        state_.temp->setInt(keys::kUnlockReset, 1);
+        state_.temp->flush();
+        for (const UnlockEntry& e : kUnlockTable) {
+            state_.temp->setBool(e.unlock_key, false);
+            state_.temp->flush();
         }
     }
 

@@ -1,5 +1,8 @@
-// The application object: launch, background and foreground of the game.
+// The application object: launch, background and foreground of the game,
+// and the owner of the game's shared state.
 #pragma once
+
+#include "core/State.h"
 
 #include <engine/Application.h>
 
@@ -8,9 +11,14 @@ namespace game {
 class Game_app : public eng::Application {
   public:
     Game_app() = default;
-    // The game's process variables return to their start with it, so that
-    // the next application starts as in a fresh process.
-    ~Game_app() override;
+
+    // The running game application, or null when there is none (or the
+    // application is not the game's).
+    static Game_app* running();
+
+    // The state every screen shares; it starts afresh with each application.
+    State& state() { return state_; }
+    const State& state() const { return state_; }
 
     void initContextAttributes() override;
     // Configures the view, starts the music, writes the first-run defaults
@@ -18,6 +26,9 @@ class Game_app : public eng::Application {
     bool onLaunch() override;
     void onEnterBackground() override;
     void onEnterForeground() override;
+
+  private:
+    State state_;
 };
 
 } // namespace game

@@ -1,7 +1,6 @@
 #include "core/Startup.h"
 
 #include "core/AdmobHelper.h"
-#include "core/GameState.h"
 #include "core/Game_app.h"
 
 #include <engine/Host.h>
@@ -16,14 +15,15 @@ std::unique_ptr<Game_app> start_up() {
 }
 
 void dump_process_state(Json& out) {
-    out["scale_view"] = state::scale_view;
-    out["get_rateus_item"] = state::get_rateus_item;
-    out["FullScreen_ad"] = state::FullScreen_ad;
-    out["is_music_on"] = state::is_music_on;
-    out["LanguageID"] = state::LanguageID;
-    out["isAdShowing"] = AdmobHelper::isAdShowing;
-    for (const state::UnlockEntry& e : state::kUnlockTable) {
-        out[e.flag_name] = e.flag->load();
+    State& s = state();
+    out["scale_view"] = s.scale_view;
+    out["get_rateus_item"] = s.get_rateus_item;
+    out["FullScreen_ad"] = s.FullScreen_ad;
+    out["is_music_on"] = s.is_music_on;
+    out["LanguageID"] = s.LanguageID;
+    out["isAdShowing"] = s.isAdShowing;
+    for (const UnlockEntry& e : kUnlockTable) {
+        out[e.flag_name] = e.flag_in(s).load();
     }
 }
 

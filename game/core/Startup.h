@@ -15,7 +15,7 @@ class Game_app;
 // application object, which the runtime owns.
 std::unique_ptr<Game_app> start_up();
 
-// The process-wide game variables by their names in the code (the runner's
+// The running application's game state by its names in the code (the runner's
 // "state" object).
 void dump_process_state(Json& state);
 

@@ -1,7 +1,7 @@
 #include "framework/BubbleField.h"
 
-#include "core/GameState.h"
 #include "core/Layout.h"
+#include "core/State.h"
 #include "framework/Naming.h"
 
 #include <algorithm>

@@ -3,8 +3,8 @@
 // the panel's flow (ItemPanel) never names an activity.
 #pragma once
 
-#include "core/GameState.h"
 #include "core/Layout.h"
+#include "core/State.h"
 
 #include <array>
 #include <engine/Geometry.h>
@@ -61,7 +61,7 @@ struct ItemCategory {
     // The category's entry in the unlock table: its settings-store boolean
     // (true once items 6-10 can be applied) and its video-requested flag (set
     // to 1 when a rewarded video is requested for this category).
-    const state::UnlockEntry* unlock = nullptr;
+    const UnlockEntry* unlock = nullptr;
     std::string_view open_sound;
     // Written when the category opens / when one of its thumbnails is
     // tapped; empty: no line.

@@ -1,7 +1,7 @@
 #include "framework/ItemPanel.h"
 
 #include "core/AdmobHelper.h"
-#include "core/GameState.h"
+#include "core/State.h"
 #include "framework/Naming.h"
 
 #include <engine/Action.h>
@@ -25,11 +25,12 @@ std::string item_picture(std::string_view pattern, int index) {
 }
 
 void full_screen_ad_step() {
-    if (state::FullScreen_ad == 15) {
-        state::FullScreen_ad = 0;
+    State& s = state();
+    if (s.FullScreen_ad == 15) {
+        s.FullScreen_ad = 0;
         AdmobHelper::AppLovin_FullAd();
     }
-    state::FullScreen_ad += 1;
+    s.FullScreen_ad += 1;
 }
 
 ItemPanel::ItemPanel(eng::Node& screen, const PanelStyle& style, std::span<const ItemCategory> catalogue,
@@ -117,7 +118,7 @@ int ItemPanel::open_category_index() const {
 }
 
 bool ItemPanel::is_unlocked(int c) const {
-    const state::UnlockEntry* unlock = category(c).unlock;
+    const UnlockEntry* unlock = category(c).unlock;
     return unlock != nullptr && eng::settings().getBool(unlock->unlock_key);
 }
 
@@ -350,8 +351,8 @@ void ItemPanel::select_item(int c, int i) {
 void ItemPanel::request_unlock(int c, int i) {
     eng::log::debug(kLogTag, "videos%d", i);
     AdmobHelper::hint_rewarded();
-    if (const state::UnlockEntry* unlock = category(c).unlock) {
-        unlock->flag->store(1);
+    if (const UnlockEntry* unlock = category(c).unlock) {
+        unlock->flag_in(state()).store(1);
     }
 }
 

@@ -1,9 +1,9 @@
 #include "framework/ScreenLayer.h"
 
 #include "core/AdmobHelper.h"
-#include "core/GameState.h"
 #include "core/Layout.h"
 #include "core/Navigation.h"
+#include "core/State.h"
 
 #include <algorithm>
 #include <engine/Action.h>
@@ -68,13 +68,14 @@ void ScreenLayer::delay_5_second(float) {
 }
 
 void ScreenLayer::getscale_method(float) {
-    if (state::scale_view == 1.0f) {
+    const State& s = state();
+    if (s.scale_view == 1.0f) {
         AdmobHelper::getScale_View();
-        eng::log::debug(kLogTag, "continues call= %f", static_cast<double>(state::scale_view));
+        eng::log::debug(kLogTag, "continues call= %f", static_cast<double>(s.scale_view));
         return;
     }
     unschedule("getscale_method");
-    eng::log::debug(kLogTag, "not zero call= %f", static_cast<double>(state::scale_view));
+    eng::log::debug(kLogTag, "not zero call= %f", static_cast<double>(s.scale_view));
     schedule("view_scale", [this](float dt) { view_scale(dt); });
 }
 
@@ -82,9 +83,10 @@ void ScreenLayer::view_scale(float) {
     if (scaleY() != 1.0f) {
         return;
     }
-    runAction(eng::act::scaleTo(traits_.banner.shrink_duration, sx, sy * state::scale_view));
+    const float level = state().scale_view;
+    runAction(eng::act::scaleTo(traits_.banner.shrink_duration, sx, sy * level));
     unschedule("view_scale");
-    eng::log::debug(kLogTag, "trevan_VIEW_SCALE= %f", static_cast<double>(state::scale_view));
+    eng::log::debug(kLogTag, "trevan_VIEW_SCALE= %f", static_cast<double>(level));
 }
 
 void ScreenLayer::set_touch_enable(float) {
@@ -105,7 +107,7 @@ void ScreenLayer::input_lockout(float seconds, const char* method) {
 }
 
 eng::Vec2 ScreenLayer::correct_touch_point(eng::Vec2 p) const {
-    if (p.y <= kDesignHeight * sy && state::scale_view != 1.0f) {
+    if (p.y <= kDesignHeight * sy && state().scale_view != 1.0f) {
         p.y -= 40.0f * sy;
     }
     return p;

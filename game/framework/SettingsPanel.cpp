@@ -1,7 +1,7 @@
 #include "framework/SettingsPanel.h"
 
 #include "core/AdmobHelper.h"
-#include "core/GameState.h"
+#include "core/State.h"
 #include "framework/Naming.h"
 
 #include <engine/Action.h>
@@ -79,13 +79,13 @@ bool SettingsPanel::build() {
 
     // Added under the settings button, which ends up on top of the stack.
     add_item(kSecondTag, panel_.second_item_name, panel_.second_item_image, item_scale);
-    add_item(kSoundTag, "sound_item", state::is_music_on ? kSoundOn : kSoundOff, item_scale);
+    add_item(kSoundTag, "sound_item", state().is_music_on ? kSoundOn : kSoundOff, item_scale);
     add_item(kShareTag, "share_item", "main_Share-Button.png", item_scale);
     add_item(kMoreTag, "more_item", "More.png", item_scale);
     add_item(kSettingsTag, "settings_item", "Setting-Button.png", 1.2f * item_scale);
 
     eng::Audio& audio = eng::audio();
-    if (!state::is_music_on) {
+    if (!state().is_music_on) {
         audio.setEffectsVolume(0.0f);
         audio.setBackgroundMusicVolume(0.0f);
     } else {
@@ -162,8 +162,8 @@ void SettingsPanel::panel_clicked(eng::MenuItem* sender) {
 
 void SettingsPanel::toggle_sound(eng::MenuItem* item) {
     eng::Audio& audio = eng::audio();
-    if (!state::is_music_on) {
-        state::is_music_on = true;
+    if (!state().is_music_on) {
+        state().is_music_on = true;
         item->setNormalImage(kSoundOn);
         item->setSelectedImage(kSoundOn);
         audio.setEffectsVolume(1.0f);
@@ -171,7 +171,7 @@ void SettingsPanel::toggle_sound(eng::MenuItem* item) {
         audio.playEffect(kTapSound);
     } else {
         // The music keeps running, silent.
-        state::is_music_on = false;
+        state().is_music_on = false;
         item->setNormalImage(kSoundOff);
         item->setSelectedImage(kSoundOff);
         audio.setEffectsVolume(0.0f);

@@ -1,7 +1,7 @@
 #include "screens/Baby_setting_panel.h"
 
 #include "core/AdmobHelper.h"
-#include "core/GameState.h"
+#include "core/State.h"
 
 #include <engine/Log.h>
 

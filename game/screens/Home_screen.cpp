@@ -1,8 +1,8 @@
 #include "screens/Home_screen.h"
 
 #include "core/AdmobHelper.h"
-#include "core/GameState.h"
 #include "core/Navigation.h"
+#include "core/State.h"
 #include "framework/Naming.h"
 #include "screens/Baby_setting_panel.h"
 #include "screens/LanguageSelection.h"
@@ -125,7 +125,7 @@ void Home_screen::after_timers() {
 }
 
 std::unique_ptr<eng::Sprite> Home_screen::lockopen(int language) {
-    eng::log::debug(kLogTag, "ID%d", state::LanguageID);
+    eng::log::debug(kLogTag, "ID%d", state().LanguageID);
     return eng::Sprite::create(title_picture(language));
 }
 

@@ -1,7 +1,7 @@
 #include "screens/LanguageSelection.h"
 
-#include "core/GameState.h"
 #include "core/Navigation.h"
+#include "core/State.h"
 #include "framework/Naming.h"
 
 #include <cstdio>
@@ -108,11 +108,12 @@ void LanguageSelection::Button_TouchMethod(eng::MenuItem* sender) {
         return;
     }
     if (tag >= 0 && tag < static_cast<int>(language_items.size())) {
-        state::LanguageID = tag;
-        eng::log::debug(kLogTag, "lang_id%d", state::LanguageID);
-        state::set_language = &eng::settings();
-        state::set_language->setInt(keys::kLanguage, tag + 1);
-        state::set_language->flush();
+        State& s = state();
+        s.LanguageID = tag;
+        eng::log::debug(kLogTag, "lang_id%d", s.LanguageID);
+        s.set_language = &eng::settings();
+        s.set_language->setInt(keys::kLanguage, tag + 1);
+        s.set_language->flush();
         goto_main_menu();
     }
 }

@@ -1,8 +1,8 @@
 #include "screens/Rate_Us_Popup_screen.h"
 
 #include "core/AdmobHelper.h"
-#include "core/GameState.h"
 #include "core/Layout.h"
+#include "core/State.h"
 #include "framework/Naming.h"
 
 #include <engine/Action.h>
@@ -75,10 +75,11 @@ void Rate_Us_Popup_screen::Button_TouchMethod(eng::MenuItem*) {}
 void Rate_Us_Popup_screen::rate_TouchMethod(eng::MenuItem*) {
     eng::audio().playEffect("click.mp3");
     AdmobHelper::rateUs();
-    state::chack_lock = &eng::settings();
-    state::chack_lock->setInt(keys::kRateLevel, 2);
-    state::chack_lock->flush();
-    state::get_rateus_item = 2;
+    State& s = state();
+    s.chack_lock = &eng::settings();
+    s.chack_lock->setInt(keys::kRateLevel, 2);
+    s.chack_lock->flush();
+    s.get_rateus_item = 2;
     hide_popup();
 }
 

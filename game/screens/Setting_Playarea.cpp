@@ -1,8 +1,8 @@
 #include "screens/Setting_Playarea.h"
 
 #include "core/AdmobHelper.h"
-#include "core/GameState.h"
 #include "core/Navigation.h"
+#include "core/State.h"
 
 namespace game {
 namespace {
@@ -30,8 +30,8 @@ void Setting_Playarea::second_item_clicked(eng::MenuItem* item) {
 }
 
 void Setting_Playarea::onExit() {
-    if (state::Setting_Playarea == this) {
-        state::Setting_Playarea = nullptr;
+    if (state().Setting_Playarea == this) {
+        state().Setting_Playarea = nullptr;
     }
     SettingsPanel::onExit();
 }

@@ -23,7 +23,7 @@ class Setting_Playarea : public Screen<Setting_Playarea, SettingsPanel> {
     // Replaces the running scene with a new activity hub.
     void goto_levelScreen(float dt);
 
-    // The spa's panel (state::Setting_Playarea) leaves with its screen: the
+    // The spa's panel (State::Setting_Playarea) leaves with its screen: the
     // reference is cleared so that nothing reaches a panel that is gone.
     void onExit() override;
 

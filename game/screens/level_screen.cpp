@@ -1,9 +1,9 @@
 #include "screens/level_screen.h"
 
 #include "core/AdmobHelper.h"
-#include "core/GameState.h"
 #include "core/Layout.h"
 #include "core/Navigation.h"
+#include "core/State.h"
 #include "framework/Naming.h"
 #include "screens/Rate_Us_Popup_screen.h"
 
@@ -115,7 +115,7 @@ bool level_screen::build() {
 
     schedule("lockopen", [this](float dt) { lockopen(dt); });
 
-    if (state::get_rateus_item == 2) {
+    if (state().get_rateus_item == 2) {
         eng::log::debug(kLogTag, "if(get_rateus_item==2)");
         dress_tile->setOpacity(255);
         tile_lock->setPosition(kParkPoint);
@@ -129,7 +129,7 @@ bool level_screen::build() {
 void level_screen::lockopen(float) {
     eng::log::debug(kLogTag, "4.1");
     eng::log::debug(kLogTag, "5");
-    state::get_rateus_item = 2;
+    state().get_rateus_item = 2;
     dress_tile->setOpacity(255);
     tile_lock->setPosition(kParkPoint);
 }
@@ -158,11 +158,11 @@ void level_screen::touch_began(eng::Vec2 point, const eng::Touch&) {
     if (eng::rectContainsPoint(dress_tile->boundingBox(), last_touch)) {
         chosen_tile = kDressTile;
         eng::audio().playEffect("level_viewtap.mp3");
-        if (state::get_rateus_item == 1) {
+        if (state().get_rateus_item == 1) {
             if (auto popup = Rate_Us_Popup_screen::create()) {
                 addChild(std::move(popup), kPopupZ);
             }
-        } else if (state::get_rateus_item == 2) {
+        } else if (state().get_rateus_item == 2) {
             dress_tile->setOpacity(255);
             tile_lock->setPosition(kParkPoint);
             tile_lock->stopAllActions();

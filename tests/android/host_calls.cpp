@@ -3,6 +3,8 @@
 // game's host bridge against a host that records the lookups. The Android
 // activity's signature check (SignatureCheck.java) reads this list.
 #include <core/AdmobHelper.h>
+#include <core/Game_app.h>
+#include <core/Startup.h>
 #include <cstdio>
 #include <engine/Host.h>
 #include <engine/Runtime.h>
@@ -52,6 +54,7 @@ int main() {
     {
         eng::RuntimeDef def;
         def.host = &host;
+        def.application = game::start_up;
         const eng::Runtime runtime(std::move(def));
         using game::AdmobHelper;
         AdmobHelper::hint_rewarded();

@@ -130,9 +130,9 @@ TEST_F(DressupTest, UnlockAndWearNecklaceSeven) {
     tap_slot(2, 0.2);
     EXPECT_TRUE(logged("videos7"));
     EXPECT_TRUE(traced("host callRewardedVideo ()V"));
-    EXPECT_EQ(state::get_free_neckless_video.load(), 1);
+    EXPECT_EQ(state().get_free_neckless_video.load(), 1);
     EXPECT_EQ(worn(necklace), "DressupNecklace 1_Use.png");
-    EXPECT_EQ(state::FullScreen_ad, 0);
+    EXPECT_EQ(state().FullScreen_ad, 0);
     EXPECT_FALSE(traced("effect texture_change.mp3"));
 
     callCppMethod();
@@ -144,7 +144,7 @@ TEST_F(DressupTest, UnlockAndWearNecklaceSeven) {
 
     tap_slot(2, 0.1);
     EXPECT_EQ(worn(necklace), "DressupNecklace 7_Use.png");
-    EXPECT_EQ(state::FullScreen_ad, 1);
+    EXPECT_EQ(state().FullScreen_ad, 1);
     EXPECT_TRUE(traced("effect texture_change.mp3"));
     EXPECT_EQ(panel().last_item(necklace), 7);
     // The praise point is the worn necklace's place, truncated.
@@ -166,7 +166,7 @@ TEST_F(DressupTest, FullScreenAdComesWithThe16thAndThe31stItem) {
         ASSERT_EQ(trace_count("host AppLovin_FullAd ()V"), expected) << "after item " << n;
     }
     // The 31st item set the counter back to 0 and counted itself.
-    EXPECT_EQ(state::FullScreen_ad, 1);
+    EXPECT_EQ(state().FullScreen_ad, 1);
     EXPECT_EQ(trace_count("effect texture_change.mp3"), 31);
 }
 
@@ -318,8 +318,8 @@ TEST_F(DressupTest, VideoButtonLocksInputWithoutRequestingAnUnlock) {
     EXPECT_FALSE(eng::director().events().isEnabled());
     seconds(0.8);
     EXPECT_TRUE(eng::director().events().isEnabled());
-    for (const auto& entry : state::kUnlockTable) {
-        EXPECT_EQ(entry.flag->load(), 0) << entry.flag_name;
+    for (const auto& entry : game::kUnlockTable) {
+        EXPECT_EQ(entry.flag_in(state()).load(), 0) << entry.flag_name;
     }
 }
 

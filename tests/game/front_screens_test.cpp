@@ -67,7 +67,7 @@ TEST_F(FrontScreensTest, PickingALanguageStoresItAndRebuildsTheMenu) {
     tap(*sixth);
     frames(1);
     EXPECT_EQ(eng::settings().getInt("set_language"), 6);
-    EXPECT_EQ(game::state::LanguageID, 5);
+    EXPECT_EQ(state().LanguageID, 5);
     EXPECT_TRUE(logged("lang_id5"));
     EXPECT_TRUE(traced("store set_language 6"));
     auto* fresh = screen<game::Home_screen>();
@@ -108,7 +108,7 @@ TEST_F(FrontScreensTest, SoundSwitchSilencesAndRestoresTheVolumes) {
     seconds(1.5);
     tap(*panel->sound_item);
     frames(1);
-    EXPECT_FALSE(game::state::is_music_on);
+    EXPECT_FALSE(state().is_music_on);
     EXPECT_EQ(panel->sound_item->normalImage(), "Sound-Off.png");
     EXPECT_FLOAT_EQ(eng::audio().musicVolume(), 0.0f);
     EXPECT_FLOAT_EQ(eng::audio().effectsVolume(), 0.0f);
@@ -119,19 +119,19 @@ TEST_F(FrontScreensTest, SoundSwitchSilencesAndRestoresTheVolumes) {
     seconds(0.5);
     tap(*panel->sound_item);
     frames(1);
-    EXPECT_FALSE(game::state::is_music_on);
+    EXPECT_FALSE(state().is_music_on);
 
     seconds(0.6);
     tap(*panel->sound_item);
     frames(1);
-    EXPECT_TRUE(game::state::is_music_on);
+    EXPECT_TRUE(state().is_music_on);
     EXPECT_EQ(panel->sound_item->normalImage(), "Sound-On.png");
     EXPECT_FLOAT_EQ(eng::audio().musicVolume(), 0.5f);
     EXPECT_FLOAT_EQ(eng::audio().effectsVolume(), 1.0f);
 }
 
 TEST_F(FrontScreensTest, NewPanelShowsTheSwitchOfThisProcess) {
-    game::state::is_music_on = false;
+    state().is_music_on = false;
     auto* menu = run_screen<game::Home_screen>();
     auto* panel = dynamic_cast<game::Baby_setting_panel*>(find(*menu, "Baby_setting_panel"));
     ASSERT_NE(panel, nullptr);
@@ -187,11 +187,11 @@ TEST_F(FrontScreensTest, SpaPanelReferenceIsClearedWhenTheSpaGoes) {
     game::goto_spa_screen();
     frames(1);
     ASSERT_EQ(scene_name(), "spa_screen_playarea");
-    ASSERT_NE(game::state::Setting_Playarea, nullptr);
+    ASSERT_NE(state().Setting_Playarea, nullptr);
     game::goto_level_screen();
     frames(1);
     EXPECT_EQ(scene_name(), "level_screen");
-    EXPECT_EQ(game::state::Setting_Playarea, nullptr);
+    EXPECT_EQ(state().Setting_Playarea, nullptr);
 }
 
 } // namespace

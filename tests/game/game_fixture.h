@@ -1,12 +1,12 @@
-// Drives the game in process: a fresh runtime and game state for every
-// test, the in-process host, and captured trace and log lines.
+// Drives the game in process: a fresh runtime and application (and so a
+// fresh game state) for every test, the in-process host, and captured trace
+// and log lines.
 #pragma once
 
 #include "engine/capture_sinks.h"
 #include "headless/InProcessHost.h"
 
 #include <algorithm>
-#include <core/GameState.h>
 #include <core/Game_app.h>
 #include <core/Startup.h>
 #include <engine/Application.h>
@@ -24,27 +24,33 @@ namespace gametest {
 class GameTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        game::state::reset_process_state();
         host_.setAnswer("getScaleLevel", "()F", 1.0f);
         start(host_);
     }
 
     void TearDown() override { runtime_.reset(); }
 
-    // A fresh runtime on host, with the log and the trace captured.
+    // A fresh runtime on host, with the log and the trace captured, and the
+    // library's start-up call: a new application with the state of a fresh
+    // process.
     void start(eng::headless::InProcessHost& host) {
         runtime_.reset();
-        runtime_.emplace(eng::RuntimeDef{
-            .host = &host, .log = &log_, .trace = trace_.sink(), .assetSearchPaths = {GF_GAME_ASSETS_DIR}});
+        runtime_.emplace(eng::RuntimeDef{.host = &host,
+                                         .log = &log_,
+                                         .trace = trace_.sink(),
+                                         .assetSearchPaths = {GF_GAME_ASSETS_DIR},
+                                         .application = game::start_up});
     }
 
-    // The device's start: the library's start-up call (once per runtime),
-    // then the launch hook.
+    game::Game_app& app() { return static_cast<game::Game_app&>(*runtime_->application()); }
+    game::State& state() { return app().state(); }
+
+    // The device's start: the launch hook of the application start() made.
     game::Game_app& launch() {
-        auto& app = static_cast<game::Game_app&>(runtime_->startApplication(game::start_up));
-        app.initContextAttributes();
-        app.onLaunch();
-        return app;
+        game::Game_app& a = app();
+        a.initContextAttributes();
+        a.onLaunch();
+        return a;
     }
 
     // Runs a screen as the running scene, without the launch.

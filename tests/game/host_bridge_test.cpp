@@ -44,8 +44,8 @@ TEST_F(HostBridgeTest, MissingHostMethodCallsNothingButKeepsTheAlwaysLine) {
     EXPECT_TRUE(traced("host-missing showFullAd ()V"));
     EXPECT_TRUE(traced("host-missing getScaleLevel ()F"));
     // hideAd succeeded, the later showAd did not: the flag keeps false.
-    EXPECT_FALSE(AdmobHelper::isAdShowing);
-    EXPECT_EQ(game::state::scale_view, 1.0f);
+    EXPECT_FALSE(state().isAdShowing);
+    EXPECT_EQ(state().scale_view, 1.0f);
     EXPECT_EQ(log_count("Get Scale Height 1.000000"), 0);
     ASSERT_EQ(host_.calls().size(), 1u);
     EXPECT_EQ(host_.localRefsOutstanding(), 0);
@@ -54,7 +54,7 @@ TEST_F(HostBridgeTest, MissingHostMethodCallsNothingButKeepsTheAlwaysLine) {
 TEST_F(HostBridgeTest, ScaleLevelIsStoredAndLoggedOnSuccess) {
     host_.setAnswer("getScaleLevel", "()F", 0.9f);
     AdmobHelper::getScale_View();
-    EXPECT_FLOAT_EQ(game::state::scale_view, 0.9f);
+    EXPECT_FLOAT_EQ(state().scale_view, 0.9f);
     EXPECT_TRUE(logged("Get Scale Height 0.900000"));
 }
 
@@ -75,12 +75,12 @@ TEST_F(HostBridgeTest, RewardWithoutRequestsWritesNothing) {
 TEST_F(HostBridgeTest, RewardUnlocksEveryRequestedCategoryInTheCallbacksOrder) {
     launch();
     // Requested in table order; the callback writes in its own order.
-    game::state::get_free_tail_video = 1;
-    game::state::get_free_shadow_video = 1;
-    game::state::get_free_eyebrow_video = 1;
-    game::state::get_free_prop_video = 1;
-    game::state::get_free_earing_video = 1;
-    game::state::get_free_lips_video = 1;
+    state().get_free_tail_video = 1;
+    state().get_free_shadow_video = 1;
+    state().get_free_eyebrow_video = 1;
+    state().get_free_prop_video = 1;
+    state().get_free_earing_video = 1;
+    state().get_free_lips_video = 1;
     const std::size_t before = trace_.lines().size();
 
     ASSERT_TRUE(host_.deliverNativeOnThread("callCppMethod"));
@@ -92,7 +92,7 @@ TEST_F(HostBridgeTest, RewardUnlocksEveryRequestedCategoryInTheCallbacksOrder) {
                          "store makeuplips true", "store-flush", "store prop true", "store-flush",
                          "store earing true", "store-flush", "store tail true", "store-flush"}));
     // The flags stay set: a second reward writes the same keys again.
-    EXPECT_EQ(game::state::get_free_tail_video.load(), 1);
+    EXPECT_EQ(state().get_free_tail_video.load(), 1);
     EXPECT_TRUE(eng::settings().getBool("makeuplips"));
     EXPECT_FALSE(eng::settings().getBool("makeuplens"));
 }
@@ -100,18 +100,17 @@ TEST_F(HostBridgeTest, RewardUnlocksEveryRequestedCategoryInTheCallbacksOrder) {
 // The callback reads the flags on the host's thread while taps set them on
 // the main thread (run under the thread sanitizer to see the difference).
 TEST_F(HostBridgeTest, RewardOnTheHostThreadWhileTapsSetFlags) {
-    runtime_->startApplication(game::start_up); // registers the native the host calls
     std::thread host([] {
         for (int i = 0; i < 200; ++i) {
             game::callCppMethod();
         }
     });
-    for (const auto& e : game::state::kUnlockTable) {
-        e.flag->store(1);
+    for (const auto& e : game::kUnlockTable) {
+        e.flag_in(state()).store(1);
     }
     host.join();
     ASSERT_TRUE(host_.deliverNativeOnThread("callCppMethod"));
-    for (const auto& e : game::state::kUnlockTable) {
+    for (const auto& e : game::kUnlockTable) {
         EXPECT_TRUE(eng::settings().getBool(e.unlock_key)) << e.unlock_key;
     }
 }
@@ -119,19 +118,19 @@ TEST_F(HostBridgeTest, RewardOnTheHostThreadWhileTapsSetFlags) {
 // The catalogue rows point at the unlock table: every entry belongs to exactly
 // one row of the two activities, and the reward callback walks every entry once.
 TEST(UnlockTable, EachEntryHasOneCatalogueRowAndOnePlaceInTheRewardOrder) {
-    std::vector<const game::state::UnlockEntry*> rows;
+    std::vector<const game::UnlockEntry*> rows;
     for (const auto& row : game::makeup::kCatalogue) {
         rows.push_back(row.unlock);
     }
     for (const auto& row : game::dressup::kCatalogue) {
         rows.push_back(row.unlock);
     }
-    EXPECT_EQ(rows.size(), game::state::kUnlockTable.size());
-    for (const auto& e : game::state::kUnlockTable) {
+    EXPECT_EQ(rows.size(), game::kUnlockTable.size());
+    for (const auto& e : game::kUnlockTable) {
         EXPECT_EQ(std::count(rows.begin(), rows.end(), &e), 1) << e.unlock_key;
-        const auto& order = game::state::kRewardOrder;
+        const auto& order = game::kRewardOrder;
         EXPECT_EQ(std::count_if(order.begin(), order.end(),
-                                [&](game::state::Unlock u) { return &game::state::unlock_entry(u) == &e; }),
+                                [&](game::Unlock u) { return &game::unlock_entry(u) == &e; }),
                   1)
             << e.unlock_key;
     }

@@ -72,7 +72,7 @@ TEST_F(HubTest, RateUsGateOnlyOnTheFirstFrame) {
             EXPECT_EQ(popup->localZOrder(), 100);
         }
         EXPECT_EQ(hub->isScheduled("dress_replace"), !c.popup);
-        EXPECT_EQ(game::state::get_rateus_item, 2);
+        EXPECT_EQ(state().get_rateus_item, 2);
         EXPECT_EQ(find(*hub, "tile_lock")->position(), eng::Vec2(2000.0f, 2000.0f));
         seconds(1.0);
         EXPECT_EQ(traced_since(from, "particle Complete_Star_Blue_Particle.plist"), c.popup ? 0 : 1);
@@ -82,7 +82,7 @@ TEST_F(HubTest, RateUsGateOnlyOnTheFirstFrame) {
 }
 
 TEST_F(HubTest, ReturningFindsTheThirdTileOpenAtCreation) {
-    game::state::get_rateus_item = 2;
+    state().get_rateus_item = 2;
     hub = run_screen<level_screen>();
     EXPECT_TRUE(logged("if(get_rateus_item==2)"));
     EXPECT_EQ(find(*hub, "tile_lock")->position(), eng::Vec2(2000.0f, 2000.0f));
@@ -146,7 +146,7 @@ TEST_F(HubTest, ShrunkHubTestsTilesWithTheCorrectedMappedPoint) {
     for (const Case c : {Case{900.0f, true}, Case{600.0f, false}, Case{700.0f, true}}) {
         SCOPED_TRACE(c.world_y);
         SetUp();
-        game::state::scale_view = 0.9f;
+        state().scale_view = 0.9f;
         hub = run_screen<level_screen>();
         frames(4);
         ASSERT_FLOAT_EQ(hub->scaleY(), 0.9f);
@@ -370,7 +370,7 @@ TEST_F(RatePopupTest, CloseHidesAndChangesNothing) {
 }
 
 TEST_F(RatePopupTest, RateOpensTheRatingPageAndTheTile) {
-    game::state::get_rateus_item = 1;
+    state().get_rateus_item = 1;
     auto* popup = run_screen<game::Rate_Us_Popup_screen>();
     ASSERT_NE(popup, nullptr);
     tap(centre(*find(*popup, "rate_item")));
@@ -379,8 +379,8 @@ TEST_F(RatePopupTest, RateOpensTheRatingPageAndTheTile) {
     EXPECT_TRUE(traced("store chack_lock_level 2"));
     EXPECT_TRUE(traced("store-flush"));
     EXPECT_EQ(eng::settings().getInt("chack_lock_level"), 2);
-    EXPECT_EQ(game::state::get_rateus_item, 2);
-    EXPECT_EQ(game::state::chack_lock, &eng::settings());
+    EXPECT_EQ(state().get_rateus_item, 2);
+    EXPECT_EQ(state().chack_lock, &eng::settings());
     expect_hidden(*popup);
 }
 

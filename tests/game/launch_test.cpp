@@ -106,7 +106,7 @@ TEST_F(LaunchTest, LoadingScreenGivesWayToTheMenuAfterExactlyTenSeconds) {
 TEST_F(LaunchTest, BackgroundStopsTimeAndForegroundResumesSilentMusic) {
     game::Game_app& app = launch();
     frames(300);
-    game::state::is_music_on = false;
+    state().is_music_on = false;
     eng::audio().setBackgroundMusicVolume(0.0f);
 
     app.onEnterBackground();
@@ -124,24 +124,25 @@ TEST_F(LaunchTest, BackgroundStopsTimeAndForegroundResumesSilentMusic) {
 }
 
 TEST_F(LaunchTest, DumpOfProcessStateNamesEveryVariable) {
-    game::state::get_free_Braclate_video = 1;
-    game::state::scale_view = 0.9f;
-    game::Json state = game::Json::object();
-    game::dump_process_state(state);
+    state().get_free_Braclate_video = 1;
+    state().scale_view = 0.9f;
+    game::Json dumped = game::Json::object();
+    game::dump_process_state(dumped);
     std::vector<std::string> keys;
-    for (const auto& [k, v] : state.items()) {
+    for (const auto& [k, v] : dumped.items()) {
         keys.push_back(k);
     }
     ASSERT_EQ(keys.size(), 22u);
     EXPECT_EQ(std::vector<std::string>(keys.begin(), keys.begin() + 6),
               (std::vector<std::string>{"scale_view", "get_rateus_item", "FullScreen_ad", "is_music_on",
                                         "LanguageID", "isAdShowing"}));
-    EXPECT_EQ(state.at("get_free_Braclate_video"), 1);
-    EXPECT_EQ(state.at("scale_view").get<float>(), 0.9f);
+    EXPECT_EQ(dumped.at("get_free_Braclate_video"), 1);
+    EXPECT_EQ(dumped.at("scale_view").get<float>(), 0.9f);
 
-    game::state::reset_process_state();
-    EXPECT_EQ(game::state::get_free_Braclate_video.load(), 0);
-    EXPECT_EQ(game::state::scale_view, 1.0f);
+    // A new application starts from the state of a fresh process.
+    start(host_);
+    EXPECT_EQ(state().get_free_Braclate_video.load(), 0);
+    EXPECT_EQ(state().scale_view, 1.0f);
 }
 
 } // namespace

@@ -4,7 +4,7 @@
 #include "activities/dressup/Dressup_playarea.h"
 #include "activities/makeup/Makeup_screen_playarea.h"
 #include "core/AdmobHelper.h"
-#include "core/GameState.h"
+#include "core/State.h"
 #include "game_fixture.h"
 #include "screens/level_screen.h"
 
@@ -198,7 +198,7 @@ TEST_F(MakeupTest, NecklaceOpensPagesAndAppliesOnItsOwnSlotHeights) {
 
     touch(715, 810, 0.0); // item 2
     EXPECT_EQ(worn(necklace), "Neckless 2_Use.png");
-    EXPECT_EQ(state::FullScreen_ad, 1);
+    EXPECT_EQ(state().FullScreen_ad, 1);
     EXPECT_TRUE(traced("effect texture_change.mp3"));
     EXPECT_EQ(panel().last_item(necklace), 2);
     const eng::ParticleSystem* praise = panel().praise_particle();
@@ -244,9 +244,9 @@ TEST_F(MakeupTest, LockedItemAsksForAVideoUntilTheRewardUnlocksIt) {
     side_next();
     tap_slot(2); // item 7
     EXPECT_TRUE(traced("host callRewardedVideo ()V"));
-    EXPECT_EQ(state::get_free_lens_video.load(), 1);
+    EXPECT_EQ(state().get_free_lens_video.load(), 1);
     EXPECT_EQ(worn(lens), "Lence 1_Use.png");
-    EXPECT_EQ(state::FullScreen_ad, 0);
+    EXPECT_EQ(state().FullScreen_ad, 0);
     EXPECT_EQ(panel().last_item(lens), 7);
     expect_at(marker(lens, 2), 715, 810, "marker still shown");
 
@@ -259,7 +259,7 @@ TEST_F(MakeupTest, LockedItemAsksForAVideoUntilTheRewardUnlocksIt) {
     expect_at(thumb(lens, 7), 715, 810, "thumbnail stays");
     tap_slot(2);
     EXPECT_EQ(worn(lens), "Lence 7_Use.png");
-    EXPECT_EQ(state::FullScreen_ad, 1);
+    EXPECT_EQ(state().FullScreen_ad, 1);
 }
 
 TEST_F(MakeupTest, AdvertisementCounterIsSharedWithDressUp) {
@@ -270,7 +270,7 @@ TEST_F(MakeupTest, AdvertisementCounterIsSharedWithDressUp) {
     for (int n = 0; n < 8; ++n) {
         touch(715.0f, 755.0f, 1.1);
     }
-    ASSERT_EQ(state::FullScreen_ad, 8);
+    ASSERT_EQ(state().FullScreen_ad, 8);
     // ... and eight in the makeup screen: the 16th brings the advertisement.
     enter<Makeup_screen_playarea>();
     tap_tool(lens);
@@ -280,7 +280,7 @@ TEST_F(MakeupTest, AdvertisementCounterIsSharedWithDressUp) {
     EXPECT_FALSE(traced("host AppLovin_FullAd ()V"));
     tap_slot(1, 0.8);
     EXPECT_EQ(trace_count("host AppLovin_FullAd ()V"), 1);
-    EXPECT_EQ(state::FullScreen_ad, 1);
+    EXPECT_EQ(state().FullScreen_ad, 1);
 }
 
 TEST_F(MakeupTest, HubTileLeadsHereAndTheBackKeyLeadsBack) {

@@ -85,7 +85,7 @@ TEST_F(SkeletonTest, TouchPointIsLoweredWhileTheScreenIsShrunk) {
     for (const float level : {1.0f, 0.9f}) {
         SCOPED_TRACE(level);
         SetUp();
-        game::state::scale_view = level;
+        state().scale_view = level;
         run_screen<game::Home_screen>();
         seconds(1.0);
         tap({384.0f, 290.0f});

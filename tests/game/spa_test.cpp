@@ -2,7 +2,9 @@
 // spa is the running scene, the runner feeds it touches frame by frame, and
 // the runner's trace and state dump are read back.
 #include "activities/spa/spa_screen_playarea.h"
-#include "core/GameState.h"
+#include "core/Game_app.h"
+#include "core/Startup.h"
+#include "core/State.h"
 #include "screens/Setting_Playarea.h"
 #include "sim/Script.h"
 #include "sim/ScriptRunner.h"
@@ -164,7 +166,6 @@ std::string cucumbers_and_steam() {
 class SpaTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        game::state::reset_process_state();
         host_.setAnswer("getScaleLevel", "()F", 1.0f);
         out_ = std::tmpfile();
         ASSERT_NE(out_, nullptr);
@@ -173,7 +174,8 @@ class SpaTest : public ::testing::Test {
         runtime_.emplace(eng::RuntimeDef{.host = &host_,
                                          .log = log_.get(),
                                          .trace = trace_->sink(),
-                                         .assetSearchPaths = {GF_GAME_ASSETS_DIR}});
+                                         .assetSearchPaths = {GF_GAME_ASSETS_DIR},
+                                         .application = game::start_up});
         auto scene = game::spa_screen_playarea::createScene();
         ASSERT_NE(scene, nullptr);
         eng::director().runWithScene(std::move(scene));
@@ -249,7 +251,7 @@ TEST_F(SpaTest, CreatedWithOnlyTheSoapOnOffer) {
     EXPECT_EQ(offer(s, "towel4"), 0);
     EXPECT_EQ(s.at("drag_state").at("cucumbers").size(), 2u);
     EXPECT_EQ(s.at("panel").at("class").get<std::string>(), "Setting_Playarea");
-    EXPECT_EQ(static_cast<eng::Node*>(game::state::Setting_Playarea), node("Setting_Playarea"));
+    EXPECT_EQ(static_cast<eng::Node*>(game::state().Setting_Playarea), node("Setting_Playarea"));
     // Page 2 is laid out from the visible width.
     EXPECT_FLOAT_EQ(node("tool_button[blackheads]")->positionX(), 768.0f + 145.0f);
     EXPECT_EQ(node("tool_button_top[soap]")->numberOfRunningActions(), 1u);

@@ -4,7 +4,9 @@
 // for 32-bit ARM as well (the armhf preset), where `long` has 32 bits and a
 // jlong 64: the game's 64-bit score reaches the host whole there too.
 #include <core/AdmobHelper.h>
-#include <core/GameState.h>
+#include <core/Game_app.h>
+#include <core/Startup.h>
+#include <core/State.h>
 #include <cstdint>
 #include <cstring>
 #include <engine/Host.h>
@@ -112,6 +114,7 @@ class FakeVmTest : public ::testing::Test {
         ASSERT_TRUE(host_);
         eng::RuntimeDef def;
         def.host = host_.get();
+        def.application = game::start_up; // a fresh game state for every test
         runtime_ = std::make_unique<eng::Runtime>(std::move(def));
     }
     void TearDown() override {
@@ -167,10 +170,8 @@ TEST_F(FakeVmTest, EveryParameterTypeIsPassedAsTheSignatureSays) {
 
 TEST_F(FakeVmTest, TheScaleLevelComesBackAsTheHostsFloat) {
     FakeVm::instance().floatAnswer = 0.9f;
-    game::state::scale_view = 1.0f;
     game::AdmobHelper::getScale_View();
-    EXPECT_EQ(game::state::scale_view, 0.9f);
-    game::state::scale_view = 1.0f;
+    EXPECT_EQ(game::state().scale_view, 0.9f);
 }
 
 } // namespace

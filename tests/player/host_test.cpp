@@ -4,6 +4,8 @@
 
 #include <atomic>
 #include <core/AdmobHelper.h>
+#include <core/Game_app.h>
+#include <core/Startup.h>
 #include <engine/Application.h>
 #include <engine/Host.h>
 #include <engine/Runtime.h>
@@ -430,7 +432,7 @@ TEST(DesktopHostTable, HasARowForEveryMethodTheGameCallsAndNoOther) {
     using game::AdmobHelper;
     eng::headless::InProcessHost host;
     {
-        test::Captured captured({.host = &host});
+        test::Captured captured({.host = &host, .application = game::start_up});
         for (void (*entry)() : {&AdmobHelper::hint_rewarded,
                                 &AdmobHelper::showVideo,
                                 &AdmobHelper::AppLovin_FullAd,

@@ -5,8 +5,8 @@
 // category on purpose: the asset files carry these names.
 #pragma once
 
-#include "core/GameState.h"
 #include "core/Layout.h"
+#include "core/State.h"
 #include "framework/ItemCategory.h"
 
 #include <array>
@@ -26,7 +26,7 @@ namespace detail {
 
 // A category with the standard column everywhere; rows below adjust it.
 constexpr ItemCategory row(std::string_view key, std::string_view tool, std::string_view thumbnail,
-                           std::string_view worn_first, std::string_view worn, state::Unlock unlock,
+                           std::string_view worn_first, std::string_view worn, Unlock unlock,
                            std::string_view sound, float f1, float f2) {
     ItemCategory c{};
     c.key = key;
@@ -34,7 +34,7 @@ constexpr ItemCategory row(std::string_view key, std::string_view tool, std::str
     c.thumbnail_pattern = thumbnail;
     c.worn_picture_at_creation = worn_first;
     c.worn_pattern = worn;
-    c.unlock = &state::unlock_entry(unlock);
+    c.unlock = &unlock_entry(unlock);
     c.open_sound = sound;
     c.next_arrow_rest_y = 365.0f;
     c.bounce_f1 = f1;
@@ -61,14 +61,14 @@ constexpr ItemCategory with_first_slots(ItemCategory c, float page0, float page0
 
 constexpr ItemCategory lens_row() {
     ItemCategory c = row("lens", "Lence-Tool.png", "Lence %d_Penal.png", "Lence 1_Use.png",
-                         "Lence %d_Use.png", state::Unlock::makeup_lens, "tap_sound.mp3", 0.8f, 1.0f);
+                         "Lence %d_Use.png", Unlock::makeup_lens, "tap_sound.mp3", 0.8f, 1.0f);
     c.move.back_park_x = 7150.0f;
     return c;
 }
 
 constexpr ItemCategory hair_row() {
     ItemCategory c = row("hair", "Comb-Tool.png", "Hair %d_Penal.png", "makeupHair 3_Use.png",
-                         "makeupHair %d_Use.png", state::Unlock::makeup_hair, "tap_sound.mp3", 0.5f, 0.6f);
+                         "makeupHair %d_Use.png", Unlock::makeup_hair, "tap_sound.mp3", 0.5f, 0.6f);
     c.move.page1_y = {915.0f, 800.0f, 685.0f, 570.0f, 455.0f};
     c.move.jump_when_other_opens = true;
     return c;
@@ -76,7 +76,7 @@ constexpr ItemCategory hair_row() {
 
 constexpr ItemCategory eyelash_row() {
     ItemCategory c = row("eyelash", "Eye-Lash-Tool.png", "Eye Lash %d_Penal.png", "Eye Lash 1_Use.png",
-                         "Eye Lash %d_Use.png", state::Unlock::makeup_lash, "tap_sound.mp3", 0.5f, 0.8f);
+                         "Eye Lash %d_Use.png", Unlock::makeup_lash, "tap_sound.mp3", 0.5f, 0.8f);
     c = with_first_slots(c, 915.0f, 915.0f, 920.0f);
     c.move.jump_when_opens = "hair";
     return c;
@@ -84,7 +84,7 @@ constexpr ItemCategory eyelash_row() {
 
 constexpr ItemCategory necklace_row() {
     ItemCategory c = row("necklace", "Neckless-Tool.png", "Neckless %d_Penal.png", "Neckless 3_Use.png",
-                         "Neckless %d_Use.png", state::Unlock::makeup_necklace, "tap_sound.mp3", 0.3f, 0.5f);
+                         "Neckless %d_Use.png", Unlock::makeup_necklace, "tap_sound.mp3", 0.3f, 0.5f);
     c = with_first_slots(c, 925.0f, 920.0f, 915.0f);
     c.move.page1_y[4] = 450.0f;
     return c;
@@ -98,15 +98,15 @@ inline constexpr std::array<ItemCategory, kCategoryCount> kCatalogue{
     detail::hair_row(),
     detail::eyelash_row(),
     detail::row("eye_shadow", "Eye-Shadow-Tool.png", "Eye Shadow %d_Penal.png", "Eye-Shadow-1_Use.png",
-                "Eye-Shadow-%d_Use.png", state::Unlock::makeup_shadow, "tap_sound.mp3", 0.5f, 0.7f),
+                "Eye-Shadow-%d_Use.png", Unlock::makeup_shadow, "tap_sound.mp3", 0.5f, 0.7f),
     detail::row("lips", "Lipstick-tool.png", "Lip %d_Penal.png", "Lips-1_Use.png",
-                "Lips-%d_Use.png", state::Unlock::makeup_lips, "tap_sound.mp3", 0.5f, 1.0f),
+                "Lips-%d_Use.png", Unlock::makeup_lips, "tap_sound.mp3", 0.5f, 1.0f),
     detail::row("blush", "Blusher-Tool-Penal.png", "Blusher %d_Penal.png", "Blusher 1_Use.png",
-                "Blusher %d_Use.png", state::Unlock::makeup_blush, "tap_sound.mp3", 0.5f, 1.0f),
+                "Blusher %d_Use.png", Unlock::makeup_blush, "tap_sound.mp3", 0.5f, 1.0f),
     detail::row("eyebrow", "Eye-Brow-Tool.png", "Eye Brow %d_Penal.png", "Eye-Brow-1_Use.png",
-                "Eye-Brow-%d_Use.png", state::Unlock::makeup_eyebrow, "click.mp3", 0.5f, 1.0f),
+                "Eye-Brow-%d_Use.png", Unlock::makeup_eyebrow, "click.mp3", 0.5f, 1.0f),
     detail::row("earring", "Earing-Tool-Penal.png", "Earing %d_Penal.png", "Earing 10_Use.png",
-                "Earing %d_Use.png", state::Unlock::makeup_earring, "click.mp3", 0.5f, 1.0f),
+                "Earing %d_Use.png", Unlock::makeup_earring, "click.mp3", 0.5f, 1.0f),
     detail::necklace_row(),
 };
 // clang-format on

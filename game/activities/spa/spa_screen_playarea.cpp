@@ -1,8 +1,8 @@
 #include "activities/spa/spa_screen_playarea.h"
 
 #include "core/AdmobHelper.h"
-#include "core/GameState.h"
 #include "core/Layout.h"
+#include "core/State.h"
 #include "framework/Naming.h"
 #include "screens/Setting_Playarea.h"
 
@@ -148,7 +148,7 @@ bool spa_screen_playarea::build() {
 
     TOOL_PANEL(1.0f);
 
-    state::Setting_Playarea = add_settings_panel<Setting_Playarea>(kPanelZ);
+    state().Setting_Playarea = add_settings_panel<Setting_Playarea>(kPanelZ);
     offer(spa::soap);
     return true;
 }
@@ -703,7 +703,7 @@ void spa_screen_playarea::finish_step(Step s) {
 
     if (idx(s) + 1 < spa::kStepCount) {
         offer(static_cast<Step>(idx(s) + 1));
-    } else if (Setting_Playarea* panel = state::Setting_Playarea) {
+    } else if (Setting_Playarea* panel = state().Setting_Playarea) {
         // The spa is over: open the settings panel (or close it, if the
         // player had opened it) as a tap on its settings button would.
         panel->panel_clicked(panel->settings_item);

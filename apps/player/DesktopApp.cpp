@@ -1,51 +1,64 @@
 #include "DesktopApp.h"
 
 #include <array>
+#include <core/HostMethods.h>
+#include <utility>
 
 namespace player {
 namespace {
 
 using E = eng::sdl::DesktopHost::Effect;
+using game::HostMethod;
+using Response = eng::sdl::DesktopHost::Response;
 
-constexpr std::array<eng::sdl::DesktopHost::Method, 32> kMethods{{
-    {"callRewardedVideo", "()V", E::Rewarded, nullptr},
-    {"displayVideoAds", "()V", E::Advert, nullptr},
-    {"AppLovin_FullAd", "()V", E::Advert, nullptr},
-    {"showFullAd", "()V", E::Advert, nullptr},
-    {"getScaleLevel", "()F", E::ScaleLevel, nullptr},
-    {"moreGames", "()V", E::Notice, "More games: the maker's page would open"},
-    {"rateUs", "()V", E::Notice, "Rate us: the store's rating page would open"},
-    {"shareApp", "()V", E::Notice, "Share: the share sheet would open"},
-    {"extiDialog", "()V", E::Exit, nullptr},
-    {"showAd", "()V", E::BannerOn, nullptr},
-    {"hideAd", "()V", E::BannerOff, nullptr},
-    {"Prealod_fullad", "()V", E::Nothing, nullptr},
-    {"game_desc", "()V", E::Notice, "The game's description would open"},
-    {"playphone_showLederBoard", "()V", E::Notice, "The leaderboard would open"},
-    {"playphone_submitscore", "()V", E::Nothing, nullptr},
-    {"showChartboost_FULLAD", "()V", E::Advert, nullptr},
-    {"showChartboost_MOREAPP", "()V", E::Notice, "More apps would open"},
-    {"showChartboost_VIDEOADD", "()V", E::Advert, nullptr},
-    {"Adcolony_V4V_Video", "()V", E::Advert, nullptr},
-    {"APPNEXT_VIDEO_AD", "()V", E::Advert, nullptr},
-    {"viewBoard", "()V", E::Notice, "The leaderboard would open"},
-    {"showLeaderBoard", "()V", E::Notice, "The leaderboards would open"},
-    {"shareTwitter", "()V", E::Notice, "Share: the share sheet would open"},
-    {"shareFb", "()V", E::Notice, "Share: the share sheet would open"},
-    {"isSignedIn", "()V", E::Nothing, nullptr},
-    {"gameServicesSignIn", "()V", E::Notice, "Game services: signed in"},
-    {"gameServicesSignOut", "()V", E::Notice, "Game services: signed out"},
-    {"Submit_Score", "(J)V", E::Nothing, nullptr},
-    {"unlockAchievement", "()V", E::Notice, "Achievement unlocked"},
-    {"incrementAchievement", "()V", E::Nothing, nullptr},
-    {"showAchievements", "()V", E::Notice, "The achievements would open"},
-    {"showLeaderboard", "()V", E::Notice, "The leaderboard would open"},
-}};
+// What a device would show, as the desktop shows it.
+constexpr std::pair<HostMethod, Response> kShown[]{
+    {HostMethod::callRewardedVideo, {E::Rewarded}},
+    {HostMethod::displayVideoAds, {E::Advert}},
+    {HostMethod::AppLovin_FullAd, {E::Advert}},
+    {HostMethod::showFullAd, {E::Advert}},
+    {HostMethod::getScaleLevel, {E::ScaleLevel}},
+    {HostMethod::moreGames, {E::Notice, "More games: the maker's page would open"}},
+    {HostMethod::rateUs, {E::Notice, "Rate us: the store's rating page would open"}},
+    {HostMethod::shareApp, {E::Notice, "Share: the share sheet would open"}},
+    {HostMethod::extiDialog, {E::Exit}},
+    {HostMethod::showAd, {E::BannerOn}},
+    {HostMethod::hideAd, {E::BannerOff}},
+    {HostMethod::game_desc, {E::Notice, "The game's description would open"}},
+    {HostMethod::playphone_showLederBoard, {E::Notice, "The leaderboard would open"}},
+    {HostMethod::showChartboost_FULLAD, {E::Advert}},
+    {HostMethod::showChartboost_MOREAPP, {E::Notice, "More apps would open"}},
+    {HostMethod::showChartboost_VIDEOADD, {E::Advert}},
+    {HostMethod::Adcolony_V4V_Video, {E::Advert}},
+    {HostMethod::APPNEXT_VIDEO_AD, {E::Advert}},
+    {HostMethod::viewBoard, {E::Notice, "The leaderboard would open"}},
+    {HostMethod::showLeaderBoard, {E::Notice, "The leaderboards would open"}},
+    {HostMethod::shareTwitter, {E::Notice, "Share: the share sheet would open"}},
+    {HostMethod::shareFb, {E::Notice, "Share: the share sheet would open"}},
+    {HostMethod::gameServicesSignIn, {E::Notice, "Game services: signed in"}},
+    {HostMethod::gameServicesSignOut, {E::Notice, "Game services: signed out"}},
+    {HostMethod::unlockAchievement, {E::Notice, "Achievement unlocked"}},
+    {HostMethod::showAchievements, {E::Notice, "The achievements would open"}},
+    {HostMethod::showLeaderboard, {E::Notice, "The leaderboard would open"}},
+};
+
+// In the table's order; every method not named above does nothing.
+constexpr auto kResponses = [] {
+    std::array<Response, game::kHostMethods.size()> out{};
+    for (const auto& [method, response] : kShown) {
+        out[static_cast<std::size_t>(method)] = response;
+    }
+    return out;
+}();
 
 } // namespace
 
-std::span<const eng::sdl::DesktopHost::Method> hostMethods() {
-    return kMethods;
+std::span<const Response> hostResponses() {
+    return kResponses;
+}
+
+eng::sdl::DesktopHost makeHost(float scaleLevel) {
+    return eng::sdl::DesktopHost(game::kHostClass, kResponses, scaleLevel);
 }
 
 } // namespace player

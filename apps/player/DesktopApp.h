@@ -1,7 +1,7 @@
 // What the desktop player hands the SDL backend: the window's title, and the
-// table of host methods the game calls (core/AdmobHelper.cpp) with what the
-// desktop shows for each. A new host call of the game is one row here;
-// player_tests checks that every method the game calls has its row.
+// game's host class (core/HostMethods.h) with what the desktop shows for each
+// of its methods. A host method the list below does not name does nothing on
+// the desktop.
 #pragma once
 
 #include <sdl/DesktopHost.h>
@@ -11,6 +11,10 @@ namespace player {
 
 inline constexpr const char* kWindowTitle = "Glimmerfall";
 
-std::span<const eng::sdl::DesktopHost::Method> hostMethods();
+// What the desktop does for each row of the game's host table, in its order.
+std::span<const eng::sdl::DesktopHost::Response> hostResponses();
+
+// A desktop host for the game, whose "getScaleLevel" answers scaleLevel.
+eng::sdl::DesktopHost makeHost(float scaleLevel);
 
 } // namespace player

@@ -134,7 +134,7 @@ int play(const player::Options& opts) {
     window.title = player::kWindowTitle;
     eng::sdl::Platform platform(window);
 
-    eng::sdl::DesktopHost host(player::hostMethods(), opts.hostScale);
+    eng::sdl::DesktopHost host = player::makeHost(opts.hostScale);
     // Outlives the runtime's teardown, which may still write to the store.
     std::optional<sim::TempDir> scriptStore;
 

@@ -17,16 +17,20 @@ namespace {
 enum class LogWhen { Always, OnSuccess };
 
 struct Call {
-    const char* method;
-    const char* signature = "()V";
+    HostMethod method;
     const char* line = nullptr;
     LogWhen when = LogWhen::Always;
 };
 
+bool look_up(eng::host::StaticMethodInfo& info, HostMethod method) {
+    const eng::host::MethodSpec& m = host_method(method);
+    return eng::host::getStaticMethodInfo(info, AppActivityClassName, m.name, m.signature);
+}
+
 // Looks the method up and calls it as a void method; true when it was called.
 bool call_void(const Call& c, std::span<const eng::host::Value> args = {}) {
     eng::host::StaticMethodInfo info;
-    const bool found = eng::host::getStaticMethodInfo(info, AppActivityClassName, c.method, c.signature);
+    const bool found = look_up(info, c.method);
     if (found) {
         info.env->CallStaticVoidMethod(info.classID, info.methodID, args);
         info.env->DeleteLocalRef(info.classID);
@@ -40,21 +44,21 @@ bool call_void(const Call& c, std::span<const eng::host::Value> args = {}) {
 } // namespace
 
 void AdmobHelper::hint_rewarded() {
-    call_void({"callRewardedVideo", "()V", "Android callRewardedVideo"});
+    call_void({HostMethod::callRewardedVideo, "Android callRewardedVideo"});
 }
 void AdmobHelper::showVideo() {
-    call_void({"displayVideoAds", "()V", "showVideo"});
+    call_void({HostMethod::displayVideoAds, "showVideo"});
 }
 void AdmobHelper::AppLovin_FullAd() {
-    call_void({"AppLovin_FullAd", "()V", "AppLovin_FullAd CALLED"});
+    call_void({HostMethod::AppLovin_FullAd, "AppLovin_FullAd CALLED"});
 }
 void AdmobHelper::showAdFullScreen() {
-    call_void({"showFullAd", "()V", "Android full screen called"});
+    call_void({HostMethod::showFullAd, "Android full screen called"});
 }
 
 void AdmobHelper::getScale_View() {
     eng::host::StaticMethodInfo info;
-    if (!eng::host::getStaticMethodInfo(info, AppActivityClassName, "getScaleLevel", "()F")) {
+    if (!look_up(info, HostMethod::getScaleLevel)) {
         return;
     }
     const float level = info.env->CallStaticFloatMethod(info.classID, info.methodID, {});
@@ -65,103 +69,103 @@ void AdmobHelper::getScale_View() {
 }
 
 void AdmobHelper::moreGames() {
-    call_void({"moreGames"});
+    call_void({HostMethod::moreGames});
 }
 void AdmobHelper::rateUs() {
-    call_void({"rateUs"});
+    call_void({HostMethod::rateUs});
 }
 void AdmobHelper::shareApp() {
-    call_void({"shareApp"});
+    call_void({HostMethod::shareApp});
 }
 void AdmobHelper::exitDialog() {
-    call_void({"extiDialog"});
+    call_void({HostMethod::extiDialog});
 }
 
 void AdmobHelper::showAd() {
-    if (call_void({"showAd"})) {
+    if (call_void({HostMethod::showAd})) {
         state().isAdShowing = true;
     }
 }
 void AdmobHelper::hideAd() {
-    if (call_void({"hideAd"})) {
+    if (call_void({HostMethod::hideAd})) {
         state().isAdShowing = false;
     }
 }
 void AdmobHelper::Prealod_fullad() {
-    call_void({"Prealod_fullad"});
+    call_void({HostMethod::Prealod_fullad});
 }
 void AdmobHelper::game_desc() {
-    call_void({"game_desc"});
+    call_void({HostMethod::game_desc});
 }
 void AdmobHelper::playphone_showLederBoard() {
-    call_void({"playphone_showLederBoard"});
+    call_void({HostMethod::playphone_showLederBoard});
 }
 void AdmobHelper::playphone_submitscore() {
-    call_void({"playphone_submitscore"});
+    call_void({HostMethod::playphone_submitscore});
 }
 void AdmobHelper::SHOW_CHARTBOOST_FULLSCREEN() {
-    call_void({"showChartboost_FULLAD", "()V", "CHARTBOOST FULLAD CALLED"});
+    call_void({HostMethod::showChartboost_FULLAD, "CHARTBOOST FULLAD CALLED"});
 }
 void AdmobHelper::SHOW_SHARTBOOST_MOREAPP() {
-    call_void({"showChartboost_MOREAPP", "()V", "CHARTBOOST MOREAPP CALLED"});
+    call_void({HostMethod::showChartboost_MOREAPP, "CHARTBOOST MOREAPP CALLED"});
 }
 void AdmobHelper::SHOW_SHARTBOOST_VIDEO_ADD() {
-    call_void({"showChartboost_MOREAPP", "()V", "CHARTBOOST VIDEO_ADD CALLED"});
+    call_void({HostMethod::showChartboost_MOREAPP, "CHARTBOOST VIDEO_ADD CALLED"});
 }
 void AdmobHelper::SHOW_SHARTBOOST_REWARDED_VIDEO() {
-    call_void({"showChartboost_VIDEOADD", "()V", "CHARTBOOST REWARDED_VIDEO CALLED"});
+    call_void({HostMethod::showChartboost_VIDEOADD, "CHARTBOOST REWARDED_VIDEO CALLED"});
 }
 void AdmobHelper::SHOW_ADCOLONY_REWARDED_VIDEO() {
-    call_void({"Adcolony_V4V_Video", "()V", "ADCOLONY REWARDED_VIDEO CALLED"});
+    call_void({HostMethod::Adcolony_V4V_Video, "ADCOLONY REWARDED_VIDEO CALLED"});
 }
 void AdmobHelper::APPNEXT_VIDEO_AD() {
-    call_void({"APPNEXT_VIDEO_AD", "()V", "APPNEXT_VIDEO_AD CALLED"});
+    call_void({HostMethod::APPNEXT_VIDEO_AD, "APPNEXT_VIDEO_AD CALLED"});
 }
 void AdmobHelper::LeaderBoard() {
-    call_void({"viewBoard", "()V", "LeaderBoard CALLED"});
+    call_void({HostMethod::viewBoard, "LeaderBoard CALLED"});
 }
 void AdmobHelper::viewBoard() {
-    call_void({"showLeaderBoard", "()V", "showLeaderBoard"});
+    call_void({HostMethod::showLeaderBoard, "showLeaderBoard"});
 }
 void AdmobHelper::shareTwitter() {
-    call_void({"shareTwitter", "()V", "shareTwitter"});
+    call_void({HostMethod::shareTwitter, "shareTwitter"});
 }
 void AdmobHelper::ShareFb() {
-    call_void({"shareFb", "()V", "ShareFb"});
+    call_void({HostMethod::shareFb, "ShareFb"});
 }
 
 bool AdmobHelper::isSignedIn() {
-    call_void({"isSignedIn", "()V", "isSignedIn"});
+    call_void({HostMethod::isSignedIn, "isSignedIn"});
     return false;
 }
 
 void AdmobHelper::signIn() {
-    call_void({"gameServicesSignIn", "()V", "signIn leaderboard"});
+    call_void({HostMethod::gameServicesSignIn, "signIn leaderboard"});
 }
 void AdmobHelper::signOut() {
-    call_void({"gameServicesSignOut", "()V", "gameServicesSignOut leaderboard"});
+    call_void({HostMethod::gameServicesSignOut, "gameServicesSignOut leaderboard"});
 }
 
 void AdmobHelper::submitScore(std::int64_t score) {
     eng::host::Value arg{};
     arg.j = score;
-    call_void({"Submit_Score", "(J)V", "Submit_Score leaderboard"}, std::span(&arg, 1));
+    call_void({HostMethod::Submit_Score, "Submit_Score leaderboard"}, std::span(&arg, 1));
 }
 
 void AdmobHelper::unlockAchievement(const char* /*id*/) {
-    call_void({"unlockAchievement", "()V", "unlockAchievement leaderboard"});
+    call_void({HostMethod::unlockAchievement, "unlockAchievement leaderboard"});
 }
 void AdmobHelper::incrementAchievement(const char* /*id*/, std::int32_t /*steps*/) {
-    call_void({"incrementAchievement", "()V", "incrementAchievement leaderboard"});
+    call_void({HostMethod::incrementAchievement, "incrementAchievement leaderboard"});
 }
 void AdmobHelper::showAchievements() {
-    call_void({"showAchievements", "()V", "showAchievements leaderboard"});
+    call_void({HostMethod::showAchievements, "showAchievements leaderboard"});
 }
 void AdmobHelper::showLeaderboards() {
-    call_void({"showLeaderBoard", "()V", "showLeaderBoard leaderboard"});
+    call_void({HostMethod::showLeaderBoard, "showLeaderBoard leaderboard"});
 }
 void AdmobHelper::showLeaderboard(const char* /*id*/) {
-    call_void({"showLeaderboard", "()V", "showLeaderboard leaderboard"});
+    call_void({HostMethod::showLeaderboard, "showLeaderboard leaderboard"});
 }
 
 void callCppMethod(State& s) {

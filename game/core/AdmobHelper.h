@@ -1,16 +1,15 @@
 // The bridge to the host activity: fire-and-forget calls of its static
-// methods, and the one callback the host makes into the game.
+// methods (the rows of core/HostMethods.h), and the one callback the host
+// makes into the game.
 #pragma once
+
+#include "core/HostMethods.h"
 
 #include <cstdint>
 
 namespace game {
 
 struct State;
-
-// Slash-separated class path of the host activity; every call looks its
-// method up in this class.
-inline constexpr const char* AppActivityClassName = "org/glimmerfall/app/AppActivity";
 
 class AdmobHelper {
   public:

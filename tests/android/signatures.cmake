@@ -7,5 +7,5 @@ execute_process(COMMAND "${JAVA}" -XX:-UsePerfData -cp "${CHECK}" SignatureCheck
                 OUTPUT_VARIABLE out ERROR_VARIABLE err)
 message("${out}${err}")
 if(NOT status EQUAL 0)
-  message(FATAL_ERROR "the Android host activity does not match the game's host calls")
+  message(FATAL_ERROR "the Android host activity does not match the game's host table")
 endif()

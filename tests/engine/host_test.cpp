@@ -1,4 +1,5 @@
 #include "engine/Host.h"
+#include "engine/HostMethods.h"
 #include "engine/capture_sinks.h"
 #include "headless/InProcessHost.h"
 
@@ -15,10 +16,16 @@ using eng::headless::InProcessHost;
 using eng::host::StaticMethodInfo;
 
 constexpr const char* kClass = "org/example/app/AppActivity";
+// The test's host class, as a program hands its table to its host.
+constexpr eng::host::MethodSpec kMethods[]{
+    {"callRewardedVideo", "()V"}, {"getScaleLevel", "()F"}, {"Submit_Score", "(J)V"},
+    {"moreGames", "()V"},         {"showFullAd", "()V"},
+};
+constexpr eng::host::ClassSpec kSpec{kClass, kMethods};
 
 class HostTest : public ::testing::Test {
   protected:
-    InProcessHost host_;
+    InProcessHost host_{kSpec};
     std::optional<test::Captured> rt_{eng::RuntimeDef{.host = &host_}};
 };
 
@@ -65,6 +72,35 @@ TEST_F(HostTest, UnansweredFloatMethodAnswersZero) {
     info.env->DeleteLocalRef(info.classID);
 }
 
+// The host offers its table and nothing else: another class, another name
+// or another signature is not found, as in a real VM.
+TEST_F(HostTest, OnlyTheTablesClassAndMethodsAreFound) {
+    struct Case {
+        const char* classPath;
+        const char* name;
+        const char* signature;
+        bool found;
+    };
+    const Case cases[] = {
+        {kClass, "moreGames", "()V", true},
+        {kClass, "moreGames", "()F", false},
+        {kClass, "noSuchMethod", "()V", false},
+        {"org/example/app/Other", "moreGames", "()V", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.classPath) + " " + c.name + " " + c.signature);
+        StaticMethodInfo info;
+        EXPECT_EQ(eng::host::getStaticMethodInfo(info, c.classPath, c.name, c.signature), c.found);
+        if (info.env) {
+            info.env->DeleteLocalRef(info.classID);
+        }
+    }
+    EXPECT_EQ(host_.localRefsOutstanding(), 0);
+    EXPECT_EQ(rt_->trace.lines(),
+              (std::vector<std::string>{"host-missing moreGames ()F", "host-missing noSuchMethod ()V",
+                                        "host-missing moreGames ()V"}));
+}
+
 TEST_F(HostTest, MissingMethodLeavesInfoEmptyReleasesClassWarnsAndTraces) {
     host_.setMissing("getScaleLevel");
     StaticMethodInfo info;
@@ -97,7 +133,7 @@ TEST_F(HostTest, NoVMCountsAsMissing) {
 
 TEST_F(HostTest, TheRuntimesHostGoesWithIt) {
     rt_.reset();
-    InProcessHost other;
+    InProcessHost other{kSpec};
     {
         eng::Runtime runtime({.host = &other});
         EXPECT_EQ(eng::host::vm(), &other);
@@ -220,6 +256,40 @@ TEST(HostExceptions, AFailedLookupClearsWhatTheHostRaised) {
     EXPECT_FALSE(host.pending_);
     EXPECT_EQ(host.cleared_, 2);
     EXPECT_EQ(host.deleted_, 1); // the class found before the method lookup failed
+}
+
+// The helper every table-made host shares: one id per row, counts per row
+// and a window of the latest calls with their arguments.
+TEST(MethodTable, IssuesOneIdPerRowAndCountsTheCallsOfEach) {
+    eng::host::MethodTable table(kSpec, 2);
+    EXPECT_TRUE(table.isClass(kClass));
+    EXPECT_FALSE(table.isClass("org/example/app/Other"));
+    EXPECT_FALSE(table.isClass(nullptr));
+
+    const eng::host::MethodId score = table.find("Submit_Score", "(J)V");
+    ASSERT_NE(score, nullptr);
+    EXPECT_EQ(table.row(score), &kMethods[2]);
+    EXPECT_EQ(table.index(*table.row(score)), 2u);
+    EXPECT_EQ(table.find("Submit_Score", "()V"), nullptr);
+    EXPECT_EQ(table.find(nullptr, "()V"), nullptr);
+    int notARow = 0;
+    EXPECT_EQ(table.row(&notARow), nullptr);
+    EXPECT_EQ(table.record(&notARow, {}), nullptr);
+
+    const eng::host::Value v{.j = -42};
+    EXPECT_EQ(table.record(score, {&v, 1}), &kMethods[2]);
+    const eng::host::MethodId more = table.find("moreGames", "()V");
+    table.record(more, {});
+    table.record(more, {});
+    EXPECT_EQ(table.count("moreGames"), 2u);
+    EXPECT_EQ(table.count("moreGames", "()V"), 2u);
+    EXPECT_EQ(table.count("moreGames", "()F"), 0u);
+    EXPECT_EQ(table.count("Submit_Score"), 1u);
+    EXPECT_EQ(table.total(), 3u);
+    const auto recent = table.recent();
+    ASSERT_EQ(recent.size(), 2u); // the window holds two
+    EXPECT_EQ(recent[0].method, &kMethods[3]);
+    EXPECT_EQ(recent[1].method, &kMethods[3]);
 }
 
 } // namespace

@@ -101,7 +101,7 @@ TEST_F(RuntimeTest, InstallsTheDescriptionAndPutsEverythingBack) {
         freshParticles = particlesOfSystem(1);
     }
     int audioCalls = 0;
-    eng::headless::InProcessHost host;
+    eng::headless::InProcessHost host{eng::host::ClassSpec{}};
     test::CapturedLog log;
     test::CapturedTrace trace;
     {
@@ -245,7 +245,7 @@ TEST_F(RuntimeTest, OnlyOneLivesAtATime) {
 }
 
 TEST_F(RuntimeTest, AStoreThatCannotBeMadeLeavesNothingInstalled) {
-    eng::headless::InProcessHost host;
+    eng::headless::InProcessHost host{eng::host::ClassSpec{}};
     test::CapturedLog log;
     const fs::path store = dir_ / "no-such-folder" / "store.txt";
     std::string message;

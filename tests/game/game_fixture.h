@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <core/Game_app.h>
+#include <core/HostMethods.h>
 #include <core/Startup.h>
 #include <engine/Application.h>
 #include <engine/Audio.h>
@@ -133,7 +134,7 @@ class GameTest : public ::testing::Test {
         return std::count(lines.begin(), lines.end(), std::string(game::kLogTag) + ": " + line);
     }
 
-    eng::headless::InProcessHost host_;
+    eng::headless::InProcessHost host_{game::kHostClass};
     test::CapturedLog log_;
     test::CapturedTrace trace_;
     std::optional<eng::Runtime> runtime_;

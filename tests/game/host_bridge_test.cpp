@@ -5,6 +5,7 @@
 #include <activities/makeup/MakeupCatalogue.h>
 #include <algorithm>
 #include <core/AdmobHelper.h>
+#include <core/HostMethods.h>
 #include <core/Startup.h>
 #include <thread>
 #include <vector>
@@ -112,6 +113,56 @@ TEST_F(HostBridgeTest, RewardOnTheHostThreadWhileTapsSetFlags) {
     ASSERT_TRUE(host_.deliverNativeOnThread("callCppMethod"));
     for (const auto& e : game::kUnlockTable) {
         EXPECT_TRUE(eng::settings().getBool(e.unlock_key)) << e.unlock_key;
+    }
+}
+
+// The host table is the bridge's: every operation of the bridge calls a
+// method of the table (a host made from the table finds each one), and every
+// row is called by some operation.
+TEST_F(HostBridgeTest, EveryOperationCallsAMethodOfTheTableAndEveryRowIsCalled) {
+    for (void (*operation)() : {&AdmobHelper::hint_rewarded,
+                                &AdmobHelper::showVideo,
+                                &AdmobHelper::AppLovin_FullAd,
+                                &AdmobHelper::showAdFullScreen,
+                                &AdmobHelper::getScale_View,
+                                &AdmobHelper::moreGames,
+                                &AdmobHelper::rateUs,
+                                &AdmobHelper::shareApp,
+                                &AdmobHelper::exitDialog,
+                                &AdmobHelper::showAd,
+                                &AdmobHelper::hideAd,
+                                &AdmobHelper::Prealod_fullad,
+                                &AdmobHelper::game_desc,
+                                &AdmobHelper::playphone_showLederBoard,
+                                &AdmobHelper::playphone_submitscore,
+                                &AdmobHelper::SHOW_CHARTBOOST_FULLSCREEN,
+                                &AdmobHelper::SHOW_SHARTBOOST_MOREAPP,
+                                &AdmobHelper::SHOW_SHARTBOOST_VIDEO_ADD,
+                                &AdmobHelper::SHOW_SHARTBOOST_REWARDED_VIDEO,
+                                &AdmobHelper::SHOW_ADCOLONY_REWARDED_VIDEO,
+                                &AdmobHelper::APPNEXT_VIDEO_AD,
+                                &AdmobHelper::LeaderBoard,
+                                &AdmobHelper::viewBoard,
+                                &AdmobHelper::shareTwitter,
+                                &AdmobHelper::ShareFb,
+                                &AdmobHelper::signIn,
+                                &AdmobHelper::signOut,
+                                &AdmobHelper::showAchievements,
+                                &AdmobHelper::showLeaderboards}) {
+        operation();
+    }
+    AdmobHelper::isSignedIn();
+    AdmobHelper::submitScore(10);
+    AdmobHelper::unlockAchievement("a");
+    AdmobHelper::incrementAchievement("a", 1);
+    AdmobHelper::showLeaderboard("a");
+
+    EXPECT_TRUE(traced_kind("host-missing").empty());
+    for (const auto& row : game::kHostMethods) {
+        EXPECT_GE(host_.callCount(row.name, row.signature), 1u) << row.name << " " << row.signature;
+    }
+    for (const auto& call : host_.calls()) {
+        EXPECT_EQ(call.classPath, game::AppActivityClassName);
     }
 }
 

@@ -32,7 +32,7 @@ TEST_F(SkeletonTest, BannerScalingFollowsTheHostsAnswer) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SetUp();
-        eng::headless::InProcessHost host;
+        eng::headless::InProcessHost host{game::kHostClass};
         host.setAnswer("getScaleLevel", "()F", c.answer);
         if (c.missing) {
             host.setMissing("getScaleLevel");

@@ -3,6 +3,7 @@
 // the runner's trace and state dump are read back.
 #include "activities/spa/spa_screen_playarea.h"
 #include "core/Game_app.h"
+#include "core/HostMethods.h"
 #include "core/Startup.h"
 #include "core/State.h"
 #include "screens/Setting_Playarea.h"
@@ -234,7 +235,7 @@ class SpaTest : public ::testing::Test {
         return static_cast<int>(s.at("drag_state").at(step).get<double>());
     }
 
-    eng::headless::InProcessHost host_;
+    eng::headless::InProcessHost host_{game::kHostClass};
     std::FILE* out_ = nullptr;
     std::unique_ptr<sim::TraceWriter> trace_;
     std::unique_ptr<sim::TraceLogSink> log_;

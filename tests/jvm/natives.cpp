@@ -9,6 +9,7 @@
 
 #include <JniEntry.h>
 #include <core/AdmobHelper.h>
+#include <core/HostMethods.h>
 #include <cstdint>
 #include <cstdio>
 #include <engine/Log.h>
@@ -23,7 +24,9 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -135,6 +138,35 @@ extern "C" JNIEXPORT void JNICALL Java_org_glimmerfall_test_HeadlessGame_submitS
         const eng::Runtime runtime(std::move(def));
         game::AdmobHelper::submitScore(static_cast<std::int64_t>(score));
     });
+}
+
+// Looks up every method of the game's host table through the JNI host and
+// calls it with zeros for its arguments, on a native thread; the names of the
+// methods not found, one space before each.
+extern "C" JNIEXPORT jstring JNICALL Java_org_glimmerfall_test_HeadlessGame_callEveryHostMethod(JNIEnv* env,
+                                                                                                jclass) {
+    std::string missing;
+    onNativeThread([&missing] {
+        eng::RuntimeDef def;
+        def.host = glimmerfall::jniHost();
+        const eng::Runtime runtime(std::move(def));
+        for (const eng::host::MethodSpec& m : game::kHostClass.methods) {
+            eng::host::StaticMethodInfo info;
+            if (!eng::host::getStaticMethodInfo(info, game::kHostClass.path, m.name, m.signature)) {
+                missing += std::string(" ") + m.name;
+                continue;
+            }
+            const std::string_view sig = m.signature;
+            const std::vector<eng::host::Value> zeros(sig.find(')') - 1, eng::host::Value{});
+            if (sig.back() == 'F') {
+                info.env->CallStaticFloatMethod(info.classID, info.methodID, zeros);
+            } else {
+                info.env->CallStaticVoidMethod(info.classID, info.methodID, zeros);
+            }
+            info.env->DeleteLocalRef(info.classID);
+        }
+    });
+    return env->NewStringUTF(missing.c_str());
 }
 
 // What a natively created thread finds through JNI's own FindClass: the

@@ -1,21 +1,16 @@
 #include "DesktopApp.h"
 #include "backend_fixture.h"
-#include "engine/capture_sinks.h"
 
 #include <atomic>
-#include <core/AdmobHelper.h>
-#include <core/Game_app.h>
-#include <core/Startup.h>
+#include <core/HostMethods.h>
 #include <engine/Application.h>
 #include <engine/Host.h>
 #include <engine/Runtime.h>
 #include <engine/Settings.h>
 #include <engine/Sprite.h>
-#include <headless/InProcessHost.h>
 #include <optional>
 #include <sdl/DesktopHost.h>
 #include <sdl/Loop.h>
-#include <set>
 #include <sim_harness.h>
 #include <thread>
 
@@ -24,7 +19,7 @@ namespace {
 using eng::sdl::DesktopHost;
 using Overlay = DesktopHost::Overlay;
 
-constexpr const char* kActivity = "org/example/AppActivity";
+constexpr const char* kActivity = game::AppActivityClassName;
 
 // Calls a host method the way the game's bridge does.
 bool callVoid(const char* name, const char* sig = "()V") {
@@ -46,7 +41,7 @@ class HostTest : public ::testing::Test {
         host_.mouseReleased(p, kOut);
     }
     static constexpr SDL_Point kOut{576, 768};
-    DesktopHost host_{player::hostMethods(), 0.9f};
+    DesktopHost host_ = player::makeHost(0.9f);
     std::optional<eng::Runtime> runtime_{eng::RuntimeDef{.host = &host_}};
 };
 
@@ -229,7 +224,7 @@ class LoopTest : public playertest::BackendTest {
         SDL_FlushEvents(SDL_WINDOWEVENT, SDL_WINDOWEVENT); // the driver's own, not ours
     }
 
-    DesktopHost host_{player::hostMethods(), 1.0f};
+    DesktopHost host_ = player::makeHost(1.0f);
     std::unique_ptr<eng::sdl::Loop> loop_;
     std::vector<eng::Vec2> began, moved, ended;
     std::vector<eng::KeyCode> keys;
@@ -425,60 +420,28 @@ TEST_F(LoopTest, LostTexturesAndLowMemoryDropPicturesAndLabelsWhichAreMadeAgain)
 
 namespace {
 
-// The player's table of host methods is the desktop's side of the game's
-// bridge: every method the bridge calls has its row (with the same
-// signature), and no row is left that the bridge never calls.
-TEST(DesktopHostTable, HasARowForEveryMethodTheGameCallsAndNoOther) {
-    using game::AdmobHelper;
-    eng::headless::InProcessHost host;
-    {
-        test::Captured captured({.host = &host, .application = game::start_up});
-        for (void (*entry)() : {&AdmobHelper::hint_rewarded,
-                                &AdmobHelper::showVideo,
-                                &AdmobHelper::AppLovin_FullAd,
-                                &AdmobHelper::showAdFullScreen,
-                                &AdmobHelper::getScale_View,
-                                &AdmobHelper::moreGames,
-                                &AdmobHelper::rateUs,
-                                &AdmobHelper::shareApp,
-                                &AdmobHelper::exitDialog,
-                                &AdmobHelper::showAd,
-                                &AdmobHelper::hideAd,
-                                &AdmobHelper::Prealod_fullad,
-                                &AdmobHelper::game_desc,
-                                &AdmobHelper::playphone_showLederBoard,
-                                &AdmobHelper::playphone_submitscore,
-                                &AdmobHelper::SHOW_CHARTBOOST_FULLSCREEN,
-                                &AdmobHelper::SHOW_SHARTBOOST_MOREAPP,
-                                &AdmobHelper::SHOW_SHARTBOOST_VIDEO_ADD,
-                                &AdmobHelper::SHOW_SHARTBOOST_REWARDED_VIDEO,
-                                &AdmobHelper::SHOW_ADCOLONY_REWARDED_VIDEO,
-                                &AdmobHelper::APPNEXT_VIDEO_AD,
-                                &AdmobHelper::LeaderBoard,
-                                &AdmobHelper::viewBoard,
-                                &AdmobHelper::shareTwitter,
-                                &AdmobHelper::ShareFb,
-                                &AdmobHelper::signIn,
-                                &AdmobHelper::signOut,
-                                &AdmobHelper::showAchievements,
-                                &AdmobHelper::showLeaderboards}) {
-            entry();
-        }
-        AdmobHelper::isSignedIn();
-        AdmobHelper::submitScore(10);
-        AdmobHelper::unlockAchievement("a");
-        AdmobHelper::incrementAchievement("a", 1);
-        AdmobHelper::showLeaderboard("a");
+// The desktop host is made from the game's host table: it answers every
+// row and no other method or class, with one response per row, and what a
+// device shows the desktop shows (the ones named here).
+TEST(DesktopHostTable, AnswersEveryRowOfTheGamesTableWithItsResponse) {
+    ASSERT_EQ(player::hostResponses().size(), game::kHostMethods.size());
+    DesktopHost host = player::makeHost(1.0f);
+    EXPECT_EQ(host.methods().data(), game::kHostMethods.data());
+    eng::host::ClassRef cls = host.FindClass(game::AppActivityClassName);
+    ASSERT_NE(cls, nullptr);
+    EXPECT_EQ(host.FindClass("org/example/AppActivity"), nullptr);
+    for (const auto& row : game::kHostMethods) {
+        EXPECT_NE(host.GetStaticMethodID(cls, row.name, row.signature), nullptr) << row.name;
+        const DesktopHost::Response r = host.response(row);
+        EXPECT_EQ(r.effect == DesktopHost::Effect::Notice, r.notice != nullptr) << row.name;
     }
-    std::set<std::pair<std::string, std::string>> called;
-    for (const auto& call : host.calls()) {
-        called.emplace(call.name, call.signature);
-    }
-    std::set<std::pair<std::string, std::string>> rows;
-    for (const auto& m : player::hostMethods()) {
-        rows.emplace(m.name, m.signature);
-    }
-    EXPECT_EQ(called, rows);
+    EXPECT_EQ(host.GetStaticMethodID(cls, "noSuchMethod", "()V"), nullptr);
+    const auto effect = [&](game::HostMethod m) { return host.response(game::host_method(m)).effect; };
+    EXPECT_EQ(effect(game::HostMethod::callRewardedVideo), DesktopHost::Effect::Rewarded);
+    EXPECT_EQ(effect(game::HostMethod::getScaleLevel), DesktopHost::Effect::ScaleLevel);
+    EXPECT_EQ(effect(game::HostMethod::extiDialog), DesktopHost::Effect::Exit);
+    EXPECT_EQ(effect(game::HostMethod::showFullAd), DesktopHost::Effect::Advert);
+    EXPECT_EQ(effect(game::HostMethod::Submit_Score), DesktopHost::Effect::Nothing);
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include "sim_harness.h"
 
 #include <core/Game_app.h>
+#include <core/HostMethods.h>
 #include <core/Startup.h>
 #include <cstdint>
 #include <engine/Application.h>
@@ -47,7 +48,7 @@ struct Drawn {
 // scale), with a recording renderer that draws the frame at each dump.
 std::map<std::string, Drawn> drawnAtDumps(const std::string& scenario) {
     const sim::Script script = sim::ScriptParser().parseFile(gftest::SimHarness::scenario(scenario).string());
-    eng::headless::InProcessHost host;
+    eng::headless::InProcessHost host(game::kHostClass);
     host.setAnswer("getScaleLevel", "()F", 1.0f);
     eng::RecordingRenderer recorder; // 576 x 768, the player's default window
     QuietLog log;

@@ -9,6 +9,7 @@
 #include "sim/TraceWriter.h"
 #include "sim_harness.h"
 
+#include <core/HostMethods.h>
 #include <cstdio>
 #include <engine/Director.h>
 #include <engine/Settings.h>
@@ -86,7 +87,7 @@ void playWithHooks(const sim::Script& script, const fs::path& store, sim::Runner
     ASSERT_NE(out, nullptr);
     sim::TraceWriter trace(out);
     sim::TraceLogSink log(trace);
-    eng::headless::InProcessHost host;
+    eng::headless::InProcessHost host(game::kHostClass);
     host.setAnswer("getScaleLevel", "()F", 1.0f);
     sim::playScriptOnHost(host, std::move(hooks), sim::Options{}, script, store, trace, log);
     EXPECT_TRUE(trace.flush());

@@ -4,6 +4,7 @@
 #include "sim/ScriptRunner.h"
 
 #include <core/Game_app.h>
+#include <core/HostMethods.h>
 #include <core/Startup.h>
 #include <engine/Application.h>
 #include <engine/Runtime.h>
@@ -53,7 +54,7 @@ std::optional<MonkeyResult> run(eng::host::HostVM& host, RunnerHooks hooks, cons
 std::optional<MonkeyResult> playSession(const Options& opts, const Script& script,
                                         const std::filesystem::path& storePath, TraceWriter& trace,
                                         eng::log::Sink& log, std::optional<MonkeyOptions> monkey) {
-    eng::headless::InProcessHost host;
+    eng::headless::InProcessHost host(game::kHostClass);
     host.setAnswer("getScaleLevel", "()F", opts.hostScale);
     for (const std::string& name : opts.hostMissing) {
         host.setMissing(name);

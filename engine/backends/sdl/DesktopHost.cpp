@@ -6,14 +6,10 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstring>
 #include <thread>
 
 namespace eng::sdl {
 namespace {
-
-// Any class path is this host's activity: the token only has to be non-null.
-char classToken;
 
 bool inside(const SDL_FRect& r, SDL_FPoint p) {
     return p.x >= r.x && p.x <= r.x + r.w && p.y >= r.y && p.y <= r.y + r.h;
@@ -61,13 +57,18 @@ void button(SDL_Renderer* r, Fonts* fonts, const SDL_FRect& rect, std::string_vi
 
 } // namespace
 
-DesktopHost::DesktopHost(std::span<const Method> methods, float scaleLevel)
-    : methods_(methods), scale_(scaleLevel), counts_(methods.size(), 0) {}
+DesktopHost::DesktopHost(host::ClassSpec cls, std::span<const Response> responses, float scaleLevel)
+    : table_(cls, kRecentCalls), responses_(responses), scale_(scaleLevel) {}
 
 DesktopHost::~DesktopHost() = default;
 
-std::span<const DesktopHost::Method> DesktopHost::methods() const {
-    return methods_;
+std::span<const host::MethodSpec> DesktopHost::methods() const {
+    return table_.methods();
+}
+
+DesktopHost::Response DesktopHost::response(const host::MethodSpec& method) const {
+    const std::size_t i = table_.index(method);
+    return i < responses_.size() ? responses_[i] : Response{};
 }
 
 DesktopHost::Overlay DesktopHost::overlay() const {
@@ -91,29 +92,15 @@ bool DesktopHost::quitRequested() const {
 }
 
 std::vector<std::string> DesktopHost::calls() const {
-    std::lock_guard lock(mutex_);
     std::vector<std::string> out;
-    out.reserve(recent_.entries().size());
-    for (const Method* m : recent_.entries()) {
-        out.emplace_back(m->name);
+    for (const host::MethodTable::Call& c : table_.recent()) {
+        out.emplace_back(c.method->name);
     }
     return out;
 }
 
 std::uint64_t DesktopHost::callCount(std::string_view name) const {
-    std::lock_guard lock(mutex_);
-    std::uint64_t n = 0;
-    for (std::size_t i = 0; i < methods_.size(); ++i) {
-        if (name == methods_[i].name) {
-            n += counts_[i];
-        }
-    }
-    return n;
-}
-
-void DesktopHost::record(const Method& m) {
-    ++counts_[static_cast<std::size_t>(&m - methods_.data())];
-    recent_.push(&m);
+    return table_.count(name);
 }
 
 void DesktopHost::open(Overlay o) {
@@ -233,40 +220,24 @@ bool DesktopHost::completeRewardedVideo() {
     return found;
 }
 
+// The class reference is the table itself: there is one class.
 host::ClassRef DesktopHost::FindClass(const char* classPath) {
-    return classPath && *classPath ? &classToken : nullptr;
+    return table_.isClass(classPath) ? &table_ : nullptr;
 }
 
 host::MethodId DesktopHost::GetStaticMethodID(host::ClassRef cls, const char* name, const char* signature) {
-    if (cls != &classToken || !name || !signature) {
-        return nullptr;
-    }
-    for (const Method& m : methods_) {
-        if (std::strcmp(m.name, name) == 0 && std::strcmp(m.signature, signature) == 0) {
-            return const_cast<Method*>(&m);
-        }
-    }
-    return nullptr;
+    return cls == &table_ ? table_.find(name, signature) : nullptr;
 }
 
-const DesktopHost::Method* DesktopHost::find(host::MethodId id) const {
-    for (const Method& m : methods_) {
-        if (&m == id) {
-            return &m;
-        }
-    }
-    return nullptr;
-}
-
-void DesktopHost::CallStaticVoidMethod(host::ClassRef, host::MethodId id, std::span<const host::Value>) {
-    const Method* m = find(id);
+void DesktopHost::CallStaticVoidMethod(host::ClassRef, host::MethodId id, std::span<const host::Value> args) {
+    const host::MethodSpec* m = table_.record(id, args);
     if (!m) {
         log::warn("desktop host: call with a method id it never issued ignored");
         return;
     }
+    const Response r = response(*m);
     std::lock_guard lock(mutex_);
-    record(*m);
-    switch (m->effect) {
+    switch (r.effect) {
     case Effect::Rewarded:
         open(Overlay::RewardedVideo);
         break;
@@ -277,7 +248,7 @@ void DesktopHost::CallStaticVoidMethod(host::ClassRef, host::MethodId id, std::s
         open(Overlay::ExitDialog);
         break;
     case Effect::Notice:
-        showNotice(m->notice);
+        showNotice(r.notice ? r.notice : "");
         break;
     case Effect::BannerOn:
         banner_ = true;
@@ -291,15 +262,14 @@ void DesktopHost::CallStaticVoidMethod(host::ClassRef, host::MethodId id, std::s
     }
 }
 
-float DesktopHost::CallStaticFloatMethod(host::ClassRef, host::MethodId id, std::span<const host::Value>) {
-    const Method* m = find(id);
+float DesktopHost::CallStaticFloatMethod(host::ClassRef, host::MethodId id,
+                                         std::span<const host::Value> args) {
+    const host::MethodSpec* m = table_.record(id, args);
     if (!m) {
         log::warn("desktop host: call with a method id it never issued ignored");
         return 0.0f;
     }
-    std::lock_guard lock(mutex_);
-    record(*m);
-    return m->effect == Effect::ScaleLevel ? scale_ : 0.0f;
+    return response(*m).effect == Effect::ScaleLevel ? scale_ : 0.0f;
 }
 
 void DesktopHost::DeleteLocalRef(host::ClassRef) {}

@@ -9,7 +9,7 @@
 
 #include "engine/Geometry.h"
 #include "engine/Host.h"
-#include "engine/RecentWindow.h"
+#include "engine/HostMethods.h"
 #include "sdl/Handles.h"
 #include "sdl/ScreenOverlay.h"
 
@@ -31,20 +31,20 @@ class DesktopHost final : public host::HostVM, public host::HostEnv, public Scre
 
     // What a host method does on the desktop.
     enum class Effect { Rewarded, Advert, Notice, Exit, ScaleLevel, BannerOn, BannerOff, Nothing };
-    struct Method {
-        const char* name;
-        const char* signature;
-        Effect effect;
-        const char* notice; // Notice: the text shown
+    struct Response {
+        Effect effect = Effect::Nothing;
+        const char* notice = nullptr; // Notice: the text shown
     };
 
     static constexpr double kAdvertSeconds = 3.0;
     static constexpr double kNoticeSeconds = 2.5;
 
-    // methods are the host methods it knows, the app's table (it outlives
-    // the host). scaleLevel is what "getScaleLevel" answers; below 1 a
-    // banner strip of (1 - scaleLevel) of the height is drawn at the bottom.
-    explicit DesktopHost(std::span<const Method> methods, float scaleLevel = 1.0f);
+    // cls is the host class with the methods it knows, the program's table;
+    // responses[i] is what its i-th method does (a method past the end of
+    // responses does nothing). Both outlive the host. The method whose
+    // response is ScaleLevel answers scaleLevel; below 1 a banner strip of
+    // (1 - scaleLevel) of the height is drawn at the bottom.
+    DesktopHost(host::ClassSpec cls, std::span<const Response> responses, float scaleLevel = 1.0f);
     // Waits for a callback thread still running. Installed through
     // eng::RuntimeDef::host; outlives the runtime.
     ~DesktopHost() override;
@@ -52,7 +52,9 @@ class DesktopHost final : public host::HostVM, public host::HostEnv, public Scre
     DesktopHost& operator=(const DesktopHost&) = delete;
 
     // Every method this host knows.
-    std::span<const Method> methods() const;
+    std::span<const host::MethodSpec> methods() const;
+    // What the method does here.
+    Response response(const host::MethodSpec& method) const;
 
     // --- what is shown -----------------------------------------------------
     Overlay overlay() const;
@@ -109,14 +111,12 @@ class DesktopHost final : public host::HostVM, public host::HostEnv, public Scre
     static Layout layout(Overlay overlay, SDL_Point output);
 
   private:
-    const Method* find(host::MethodId id) const;
-    // Counts the call and keeps it in the recent window; under the lock.
-    void record(const Method& m);
     void open(Overlay o);
     void showNotice(std::string text);
 
     mutable std::mutex mutex_;
-    const std::span<const Method> methods_;
+    host::MethodTable table_;
+    const std::span<const Response> responses_;
     const float scale_;
     Overlay overlay_ = Overlay::None;
     double overlayAge_ = 0.0;
@@ -127,8 +127,6 @@ class DesktopHost final : public host::HostVM, public host::HostEnv, public Scre
     // The overlay button under a press, so that a click is press and release on it.
     int pressed_ = 0;
     std::uint64_t rewards_ = 0;
-    std::vector<std::uint64_t> counts_;
-    RecentWindow<const Method*> recent_{kRecentCalls};
 };
 
 } // namespace eng::sdl

@@ -8,8 +8,8 @@ import java.nio.file.Path;
 import java.util.List;
 
 /**
- * Checks the Android host activity against the game's host calls: for every "NAME SIGNATURE"
- * line the game looks up (host_calls prints them, after a "class PATH" line), the activity at
+ * Checks the Android host activity against the game's host table: for every "NAME SIGNATURE"
+ * line of the table (host_calls prints them, after a "class PATH" line), the activity at
  * that class path declares a public static method of that name whose JNI signature is exactly
  * SIGNATURE; and it declares the native callback callCppMethod, ()V. With a rules file, each of
  * them must also be kept by its keep rules (KeepRules), or the release build's shrinker removes

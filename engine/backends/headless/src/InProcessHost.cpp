@@ -7,6 +7,8 @@
 
 namespace eng::headless {
 
+InProcessHost::InProcessHost(host::ClassSpec cls) : table_(cls, kRecentCalls) {}
+
 void InProcessHost::setAnswer(const std::string& name, const std::string& signature, float value) {
     std::lock_guard lock(mutex_);
     answers_.insert_or_assign({name, signature}, value);
@@ -18,29 +20,19 @@ void InProcessHost::setMissing(const std::string& name) {
 }
 
 std::vector<InProcessHost::Call> InProcessHost::calls() const {
-    std::lock_guard lock(mutex_);
     std::vector<Call> out;
-    out.reserve(recent_.entries().size());
-    for (const Recent& r : recent_.entries()) {
-        out.push_back({r.method->classPath, r.method->name, r.method->signature, r.args});
+    for (const host::MethodTable::Call& c : table_.recent()) {
+        out.push_back({table_.classPath(), c.method->name, c.method->signature, c.args});
     }
     return out;
 }
 
 std::uint64_t InProcessHost::callCount(const std::string& name, const std::string& signature) const {
-    std::lock_guard lock(mutex_);
-    std::uint64_t n = 0;
-    for (const auto& [key, method] : methods_) {
-        if (method.name == name && method.signature == signature) {
-            n += method.calls;
-        }
-    }
-    return n;
+    return signature.empty() ? 0 : table_.count(name, signature);
 }
 
 std::uint64_t InProcessHost::totalCalls() const {
-    std::lock_guard lock(mutex_);
-    return recent_.total();
+    return table_.total();
 }
 
 int InProcessHost::localRefsDeleted() const {
@@ -67,72 +59,54 @@ bool InProcessHost::deliverNativeOnThread(const std::string& name) {
 #endif
 }
 
+// The class reference is the table itself: there is one class.
 host::ClassRef InProcessHost::FindClass(const char* classPath) {
-    if (!classPath) {
+    if (!table_.isClass(classPath)) {
         return nullptr;
     }
     std::lock_guard lock(mutex_);
-    const auto it = classes_.try_emplace(classPath, ClassEntry{classPath}).first;
     ++outstanding_;
-    return &it->second;
+    return &table_;
 }
 
 host::MethodId InProcessHost::GetStaticMethodID(host::ClassRef cls, const char* name, const char* signature) {
-    if (!cls || !name || !signature) {
+    if (cls != &table_ || !name || !signature) {
         return nullptr;
     }
-    std::lock_guard lock(mutex_);
-    if (missing_.contains(name)) {
-        return nullptr;
+    {
+        std::lock_guard lock(mutex_);
+        if (missing_.contains(name)) {
+            return nullptr;
+        }
     }
-    const std::string& classPath = static_cast<const ClassEntry*>(cls)->path;
-    auto [it, added] = methods_.try_emplace({classPath, name, signature}, Method{classPath, name, signature});
-    issued_.insert(&it->second);
-    return &it->second;
-}
-
-const InProcessHost::Method* InProcessHost::record(host::MethodId method, std::span<const host::Value> args) {
-    auto* m = static_cast<Method*>(method);
-    if (!issued_.contains(m)) {
-        return nullptr;
-    }
-    ++m->calls;
-    recent_.push({m, {args.begin(), args.end()}});
-    return m;
+    return table_.find(name, signature);
 }
 
 void InProcessHost::CallStaticVoidMethod(host::ClassRef, host::MethodId method,
                                          std::span<const host::Value> args) {
-    std::string detail;
-    {
-        std::lock_guard lock(mutex_);
-        const Method* m = record(method, args);
-        if (!m) {
-            log::warn("in-process host: void call with a method id it never issued ignored");
-            return;
-        }
-        detail = m->name + " " + m->signature;
+    const host::MethodSpec* m = table_.record(method, args);
+    if (!m) {
+        log::warn("in-process host: void call with a method id it never issued ignored");
+        return;
     }
-    trace::emit("host", detail);
+    trace::emit("host", std::string(m->name) + " " + m->signature);
 }
 
 float InProcessHost::CallStaticFloatMethod(host::ClassRef, host::MethodId method,
                                            std::span<const host::Value> args) {
-    std::string detail;
+    const host::MethodSpec* m = table_.record(method, args);
+    if (!m) {
+        log::warn("in-process host: float call with a method id it never issued ignored");
+        return 0.0f;
+    }
     float answer = 0.0f;
     {
         std::lock_guard lock(mutex_);
-        const Method* m = record(method, args);
-        if (!m) {
-            log::warn("in-process host: float call with a method id it never issued ignored");
-            return 0.0f;
-        }
         if (const auto it = answers_.find({m->name, m->signature}); it != answers_.end()) {
             answer = it->second;
         }
-        detail = m->name + " " + m->signature;
     }
-    trace::emit("host", detail);
+    trace::emit("host", std::string(m->name) + " " + m->signature);
     return answer;
 }
 

@@ -1,22 +1,22 @@
 // A host that lives in the process, for the headless runner and the tests.
 //
-// It stands in for the platform host behind the JNI-shaped interface: every
-// class and every static method looked up is found unless its name has been
-// marked missing, and float methods answer what they were given. Calls are
-// counted per method, and the most recent ones are kept in order (a bounded
-// window, so that hours of play keep memory flat). One environment serves
-// every thread. Thread-safe.
+// It stands in for the platform host behind the JNI-shaped interface: it
+// offers the host class and the methods of the program's table
+// (host::ClassSpec), a method is found unless its name has been marked
+// missing, and float methods answer what they were given. Calls are counted
+// per method, and the most recent ones are kept in order (a bounded window,
+// so that hours of play keep memory flat). One environment serves every
+// thread. Thread-safe.
 #pragma once
 
 #include "engine/Host.h"
-#include "engine/RecentWindow.h"
+#include "engine/HostMethods.h"
 
 #include <cstdint>
 #include <map>
 #include <mutex>
 #include <set>
 #include <string>
-#include <tuple>
 #include <vector>
 
 namespace eng::headless {
@@ -33,19 +33,21 @@ class InProcessHost final : public host::HostVM, public host::HostEnv {
     // How many of the most recent calls calls() returns.
     static constexpr std::size_t kRecentCalls = 1024;
 
-    // Installed through eng::RuntimeDef::host; outlives the runtime.
-    InProcessHost() = default;
+    // Offers the class and the methods of cls, the program's table (which
+    // outlives the host). Installed through eng::RuntimeDef::host; outlives
+    // the runtime.
+    explicit InProcessHost(host::ClassSpec cls);
     InProcessHost(const InProcessHost&) = delete;
     InProcessHost& operator=(const InProcessHost&) = delete;
 
-    // What the float method NAME SIGNATURE answers, in any class (unset: 0).
+    // What the float method NAME SIGNATURE answers (unset: 0).
     void setAnswer(const std::string& name, const std::string& signature, float value);
-    // Looking up a method of this name (any class, any signature) fails.
+    // Looking up a method of this name (any signature) fails.
     void setMissing(const std::string& name);
 
     // The most recent calls, oldest first: at most kRecentCalls.
     std::vector<Call> calls() const;
-    // Calls of the method NAME SIGNATURE (any class) since the host was made.
+    // Calls of the method NAME SIGNATURE since the host was made.
     std::uint64_t callCount(const std::string& name, const std::string& signature) const;
     // Every call since the host was made.
     std::uint64_t totalCalls() const;
@@ -71,32 +73,10 @@ class InProcessHost final : public host::HostVM, public host::HostEnv {
     void DeleteLocalRef(host::ClassRef ref) override;
 
   private:
-    struct ClassEntry {
-        std::string path;
-    };
-    struct Method {
-        std::string classPath;
-        std::string name;
-        std::string signature;
-        std::uint64_t calls = 0;
-    };
-    struct Recent {
-        const Method* method;
-        std::vector<host::Value> args;
-    };
-
-    // Records the call and returns its method; null for an id not issued here.
-    const Method* record(host::MethodId method, std::span<const host::Value> args);
-
     mutable std::mutex mutex_;
-    // Node-based containers: the addresses of their entries are the class
-    // references and method ids handed out.
-    std::map<std::string, ClassEntry> classes_;
-    std::map<std::tuple<std::string, std::string, std::string>, Method> methods_;
-    std::set<const Method*> issued_;
+    host::MethodTable table_;
     std::map<std::pair<std::string, std::string>, float> answers_;
     std::set<std::string> missing_;
-    RecentWindow<Recent> recent_{kRecentCalls};
     int deleted_ = 0;
     int outstanding_ = 0;
 };

@@ -21,6 +21,12 @@ public final class HeadlessGame {
     /** Calls the game's leaderboard submission with this score, on a native thread. */
     public static native void submitScore(long score);
 
+    /**
+     * Calls every method of the game's host table with zero arguments, on a native thread;
+     * returns the names of those the host class lacks, one space before each.
+     */
+    public static native String callEveryHostMethod();
+
     /** Whether JNI's own FindClass of the host class fails on a natively created thread. */
     public static native boolean plainFindClassFailsOnNativeThread();
 }

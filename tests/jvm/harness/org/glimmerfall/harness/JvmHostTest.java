@@ -15,13 +15,17 @@ import java.util.regex.Pattern;
  * class loader of their own sees, as an app's classes do on a phone: JNI's FindClass from a
  * natively created thread cannot find them there.
  *
- * <p>Usage: JvmHostTest APP_CLASSES LIBRARY SCRIPT RUN_FOLDER FILES_FOLDER. The trace goes to
- * RUN_FOLDER, which must be the working folder (the script's dumps go there too); the store
- * file and the warnings to FILES_FOLDER.
+ * <p>Usage: JvmHostTest APP_CLASSES LIBRARY SCRIPT RUN_FOLDER FILES_FOLDER HOST_TABLE. The trace
+ * goes to RUN_FOLDER, which must be the working folder (the script's dumps go there too); the
+ * store file and the warnings to FILES_FOLDER. HOST_TABLE is the game's host table as host_calls
+ * prints it ("class PATH", then "NAME SIGNATURE" lines): every method of it must reach the host
+ * class but the one it lacks on purpose.
  */
 public final class JvmHostTest {
     private static final String HOST = "org.glimmerfall.app.AppActivity";
     private static final String NATIVE_THREAD = "@glimmerfall-native";
+    /** The host method the test's host class lacks on purpose. */
+    private static final String LEFT_OUT = "extiDialog";
     private static int passed;
     private static int failed;
 
@@ -66,6 +70,7 @@ public final class JvmHostTest {
         String script = args[2];
         Path work = Path.of(args[3]);
         Path files = Path.of(args[4]);
+        List<String> table = Files.readAllLines(Path.of(args[5]), StandardCharsets.UTF_8);
 
         check(!visible(ClassLoader.getSystemClassLoader(), HOST),
               "the system class loader does not see the host class");
@@ -118,6 +123,21 @@ public final class JvmHostTest {
         check(hub.contains("\"scale_view\": 0.9,"), "the hub's dump shows scale_view 0.9");
         check(Pattern.compile("\"path\": \"level_screen\",[^}]*\"scale_y\": 0\\.9,").matcher(hub).find(),
               "the hub's layer is scaled to 0.9 for the banner");
+
+        check(table.get(0).equals("class " + HOST.replace('.', '/')), "the game's host table names this host class");
+        int before = calls(host).size();
+        Object lacking = call(game, "callEveryHostMethod", new Class<?>[0]);
+        check((" " + LEFT_OUT).equals(lacking), "every method of the host table but " + LEFT_OUT
+              + " is found (lacking:" + lacking + ")");
+        List<String> arrived = calls(host).subList(before, calls(host).size());
+        for (String row : table.subList(1, table.size())) {
+            String name = row.split(" ")[0];
+            if (name.equals(LEFT_OUT)) {
+                continue;
+            }
+            check(arrived.stream().anyMatch(c -> c.startsWith(name + "@") || c.startsWith(name + " ")),
+                  "the host table's " + row + " reaches the host class through JNI");
+        }
 
         for (long score : new long[] {5_000_000_123L, -42L, Long.MIN_VALUE}) {
             call(game, "submitScore", new Class<?>[] {long.class}, score);

@@ -2,7 +2,6 @@
 
 #include "core/AdmobHelper.h"
 #include "core/Layout.h"
-#include "core/Navigation.h"
 #include "core/State.h"
 
 #include <algorithm>
@@ -118,18 +117,8 @@ void ScreenLayer::touch_moved(eng::Vec2, const eng::Touch&) {}
 void ScreenLayer::touch_ended(eng::Vec2, const eng::Touch&) {}
 
 void ScreenLayer::back_key_pressed() {
-    switch (traits_.back_target) {
-    case BackTarget::None:
-        break;
-    case BackTarget::ExitDialog:
-        AdmobHelper::exitDialog();
-        break;
-    case BackTarget::MainMenu:
-        goto_main_menu();
-        break;
-    case BackTarget::ActivityHub:
-        goto_level_screen();
-        break;
+    if (traits_.back_target) {
+        traits_.back_target();
     }
 }
 

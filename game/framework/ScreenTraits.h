@@ -1,6 +1,7 @@
 // What sets one screen's skeleton apart from another's. Each screen class
 // keeps its own row beside it (its static kTraits), so a new screen brings its
-// row along and this file does not change.
+// row along and this file does not change. Every field defaults to what an
+// activity screen does, so a row names its class and only what differs.
 #pragma once
 
 namespace game {
@@ -12,39 +13,44 @@ enum class BackKey {
     AfterOneSecond // enabled by set_keypad_enable, one second after creation
 };
 
-// What the back key does (after "You pressed back button").
-enum class BackTarget {
-    None,
-    ExitDialog,  // asks the host for its exit dialog
-    MainMenu,    // a new Home_screen
-    ActivityHub, // a new level_screen
-};
-
 struct BannerScaling {
-    bool enabled;
+    bool enabled = true;
     // delay_5_second runs this long after creation and starts the poll.
-    float poll_delay;
+    float poll_delay = 0.0f;
     // view_scale shrinks the layer over this time (0: at once).
-    float shrink_duration;
+    float shrink_duration = 0.0f;
 };
 
 struct ScreenTraits {
     // The layer is named after its class (state dumps, trace "scene").
-    const char* class_name;
+    const char* class_name = nullptr;
     // Anchor (0.5, 1): banner scaling shrinks the screen about its top edge.
-    bool top_anchor;
+    bool top_anchor = true;
     // Switches game-wide event delivery on at creation, ending any lock-out
     // a previous screen left behind.
-    bool input_on_at_creation;
-    BackKey back_key;
-    bool touch_listener;
-    BannerScaling banner;
+    bool input_on_at_creation = false;
+    BackKey back_key = BackKey::AtCreation;
+    bool touch_listener = true;
+    BannerScaling banner{};
     // Lowers touch points by 40 design units while the screen is shrunk.
-    bool touch_correction;
-    BackTarget back_target;
+    bool touch_correction = true;
+    // What the back key does after "You pressed back button": a move to
+    // another screen (core/Navigation.h) or a host call; null: nothing.
+    void (*back_target)() = nullptr;
 };
 
 // The banner row of screens that do not shrink for the banner (the panels).
-inline constexpr BannerScaling kNoBanner{false, 0.0f, 0.0f};
+inline constexpr BannerScaling kNoBanner{.enabled = false};
+
+// The row of a panel that lives inside a screen and is worked through its
+// menu items only: no anchor, no touch listener, no back key, no banner.
+constexpr ScreenTraits panel_traits(const char* class_name) {
+    return {.class_name = class_name,
+            .top_anchor = false,
+            .back_key = BackKey::None,
+            .touch_listener = false,
+            .banner = kNoBanner,
+            .touch_correction = false};
+}
 
 } // namespace game

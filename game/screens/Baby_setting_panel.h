@@ -9,14 +9,7 @@ namespace game {
 class Baby_setting_panel : public Screen<Baby_setting_panel, SettingsPanel> {
   public:
     // How the skeleton treats this screen.
-    static constexpr ScreenTraits kTraits{.class_name = "Baby_setting_panel",
-                                          .top_anchor = false,
-                                          .input_on_at_creation = false,
-                                          .back_key = BackKey::None,
-                                          .touch_listener = false,
-                                          .banner = kNoBanner,
-                                          .touch_correction = false,
-                                          .back_target = BackTarget::None};
+    static constexpr ScreenTraits kTraits = panel_traits("Baby_setting_panel");
 
     Baby_setting_panel();
 

@@ -2,6 +2,7 @@
 // video-ads buttons, and the main-menu settings panel.
 #pragma once
 
+#include "core/AdmobHelper.h"
 #include "framework/ScreenLayer.h"
 
 #include <engine/Sprite.h>
@@ -15,15 +16,10 @@ class Baby_setting_panel;
 class Home_screen : public Screen<Home_screen> {
   public:
     // How the skeleton treats this screen.
-    static constexpr ScreenTraits kTraits{
-        .class_name = "Home_screen",
-        .top_anchor = true,
-        .input_on_at_creation = false,
-        .back_key = BackKey::AfterOneSecond,
-        .touch_listener = true,
-        .banner = {.enabled = true, .poll_delay = 0.0f, .shrink_duration = 0.5f},
-        .touch_correction = true,
-        .back_target = BackTarget::ExitDialog};
+    static constexpr ScreenTraits kTraits{.class_name = "Home_screen",
+                                          .back_key = BackKey::AfterOneSecond,
+                                          .banner = {.shrink_duration = 0.5f},
+                                          .back_target = &AdmobHelper::exitDialog};
 
     Home_screen() : Screen(kTraits) {}
 

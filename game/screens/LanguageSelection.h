@@ -13,15 +13,11 @@ namespace game {
 class LanguageSelection : public Screen<LanguageSelection> {
   public:
     // How the skeleton treats this screen.
-    static constexpr ScreenTraits kTraits{
-        .class_name = "LanguageSelection",
-        .top_anchor = true,
-        .input_on_at_creation = true,
-        .back_key = BackKey::None,
-        .touch_listener = false,
-        .banner = {.enabled = true, .poll_delay = 0.0f, .shrink_duration = 0.0f},
-        .touch_correction = false,
-        .back_target = BackTarget::None};
+    static constexpr ScreenTraits kTraits{.class_name = "LanguageSelection",
+                                          .input_on_at_creation = true,
+                                          .back_key = BackKey::None,
+                                          .touch_listener = false,
+                                          .touch_correction = false};
 
     LanguageSelection() : Screen(kTraits) {}
 

@@ -2,6 +2,7 @@
 // to the main menu, whatever the player does.
 #pragma once
 
+#include "core/AdmobHelper.h"
 #include "framework/ScreenLayer.h"
 
 #include <array>
@@ -12,15 +13,11 @@ namespace game {
 class Loading_Screen : public Screen<Loading_Screen> {
   public:
     // How the skeleton treats this screen.
-    static constexpr ScreenTraits kTraits{
-        .class_name = "Loading_Screen",
-        .top_anchor = true,
-        .input_on_at_creation = true,
-        .back_key = BackKey::AtCreation,
-        .touch_listener = true,
-        .banner = {.enabled = true, .poll_delay = 5.0f, .shrink_duration = 1.0f},
-        .touch_correction = false,
-        .back_target = BackTarget::ExitDialog};
+    static constexpr ScreenTraits kTraits{.class_name = "Loading_Screen",
+                                          .input_on_at_creation = true,
+                                          .banner = {.poll_delay = 5.0f, .shrink_duration = 1.0f},
+                                          .touch_correction = false,
+                                          .back_target = &AdmobHelper::exitDialog};
 
     Loading_Screen() : Screen(kTraits) {}
 

@@ -4,6 +4,7 @@
 // button hides the popup for good (it stays, out of view, in the hub).
 #pragma once
 
+#include "core/Navigation.h"
 #include "framework/ScreenLayer.h"
 
 #include <engine/Menu.h>
@@ -14,15 +15,10 @@ namespace game {
 class Rate_Us_Popup_screen : public Screen<Rate_Us_Popup_screen> {
   public:
     // How the skeleton treats this screen.
-    static constexpr ScreenTraits kTraits{
-        .class_name = "Rate_Us_Popup_screen",
-        .top_anchor = true,
-        .input_on_at_creation = true,
-        .back_key = BackKey::AtCreation,
-        .touch_listener = true,
-        .banner = {.enabled = true, .poll_delay = 0.0f, .shrink_duration = 0.0f},
-        .touch_correction = false,
-        .back_target = BackTarget::MainMenu};
+    static constexpr ScreenTraits kTraits{.class_name = "Rate_Us_Popup_screen",
+                                          .input_on_at_creation = true,
+                                          .touch_correction = false,
+                                          .back_target = &goto_main_menu};
 
     Rate_Us_Popup_screen() : Screen(kTraits) {}
 

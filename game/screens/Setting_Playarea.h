@@ -9,14 +9,7 @@ namespace game {
 class Setting_Playarea : public Screen<Setting_Playarea, SettingsPanel> {
   public:
     // How the skeleton treats this screen.
-    static constexpr ScreenTraits kTraits{.class_name = "Setting_Playarea",
-                                          .top_anchor = false,
-                                          .input_on_at_creation = false,
-                                          .back_key = BackKey::None,
-                                          .touch_listener = false,
-                                          .banner = kNoBanner,
-                                          .touch_correction = false,
-                                          .back_target = BackTarget::None};
+    static constexpr ScreenTraits kTraits = panel_traits("Setting_Playarea");
 
     Setting_Playarea();
 

@@ -5,6 +5,7 @@
 // button asks the host for a video advertisement.
 #pragma once
 
+#include "core/Navigation.h"
 #include "framework/BubbleField.h"
 #include "framework/ScreenLayer.h"
 
@@ -18,15 +19,7 @@ namespace game {
 class level_screen : public Screen<level_screen> {
   public:
     // How the skeleton treats this screen.
-    static constexpr ScreenTraits kTraits{
-        .class_name = "level_screen",
-        .top_anchor = true,
-        .input_on_at_creation = false,
-        .back_key = BackKey::AtCreation,
-        .touch_listener = true,
-        .banner = {.enabled = true, .poll_delay = 0.0f, .shrink_duration = 0.0f},
-        .touch_correction = true,
-        .back_target = BackTarget::MainMenu};
+    static constexpr ScreenTraits kTraits{.class_name = "level_screen", .back_target = &goto_main_menu};
     // The bubbles' pulse, lane by lane.
     static constexpr BubblePulses kBubblePulses{
         {{0.8f, 0.5f}, {0.8f, 0.5f}, {0.9f, 0.5f}, {0.7f, 0.5f}, {0.8f, 0.5f}}};

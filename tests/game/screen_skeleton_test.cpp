@@ -2,10 +2,19 @@
 // key, the input lock-out and the factories.
 #include "game_fixture.h"
 
+#include <activities/dressup/Dressup_playarea.h>
+#include <activities/makeup/Makeup_screen_playarea.h>
+#include <activities/spa/spa_screen_playarea.h>
+#include <core/AdmobHelper.h>
 #include <core/Navigation.h>
 #include <framework/ScreenLayer.h>
+#include <screens/Baby_setting_panel.h>
 #include <screens/Home_screen.h>
+#include <screens/LanguageSelection.h>
 #include <screens/Loading_Screen.h>
+#include <screens/Rate_Us_Popup_screen.h>
+#include <screens/Setting_Playarea.h>
+#include <screens/level_screen.h>
 
 namespace {
 
@@ -13,6 +22,57 @@ using SkeletonTest = gametest::GameTest;
 
 std::size_t scale_requests(const eng::headless::InProcessHost& host) {
     return static_cast<std::size_t>(host.callCount("getScaleLevel", "()F"));
+}
+
+// Each screen's row states only what differs from the defaults; together
+// with them every row is the skeleton's table of per-screen differences.
+TEST(ScreenTraitsRows, DefaultsAndEachRowGiveTheSkeletonsTable) {
+    using game::BackKey;
+    struct Row {
+        const game::ScreenTraits& traits;
+        const char* name;
+        bool top_anchor, input_on, listener, correction;
+        BackKey back_key;
+        bool banner;
+        float poll_delay, shrink;
+        void (*back_target)();
+    };
+    const Row rows[] = {
+        {game::Loading_Screen::kTraits, "Loading_Screen", true, true, true, false, BackKey::AtCreation, true,
+         5.0f, 1.0f, &game::AdmobHelper::exitDialog},
+        {game::Home_screen::kTraits, "Home_screen", true, false, true, true, BackKey::AfterOneSecond, true,
+         0.0f, 0.5f, &game::AdmobHelper::exitDialog},
+        {game::LanguageSelection::kTraits, "LanguageSelection", true, true, false, false, BackKey::None, true,
+         0.0f, 0.0f, nullptr},
+        {game::level_screen::kTraits, "level_screen", true, false, true, true, BackKey::AtCreation, true,
+         0.0f, 0.0f, &game::goto_main_menu},
+        {game::spa_screen_playarea::kTraits, "spa_screen_playarea", true, true, true, true,
+         BackKey::AtCreation, true, 0.0f, 0.0f, &game::goto_level_screen},
+        {game::Makeup_screen_playarea::kTraits, "Makeup_screen_playarea", true, false, true, true,
+         BackKey::AtCreation, true, 0.0f, 0.0f, &game::goto_level_screen},
+        {game::Dressup_playarea::kTraits, "Dressup_playarea", true, false, true, true, BackKey::AtCreation,
+         true, 0.0f, 0.0f, &game::goto_level_screen},
+        {game::Rate_Us_Popup_screen::kTraits, "Rate_Us_Popup_screen", true, true, true, false,
+         BackKey::AtCreation, true, 0.0f, 0.0f, &game::goto_main_menu},
+        {game::Setting_Playarea::kTraits, "Setting_Playarea", false, false, false, false, BackKey::None,
+         false, 0.0f, 0.0f, nullptr},
+        {game::Baby_setting_panel::kTraits, "Baby_setting_panel", false, false, false, false, BackKey::None,
+         false, 0.0f, 0.0f, nullptr},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        const game::ScreenTraits& t = r.traits;
+        EXPECT_STREQ(t.class_name, r.name);
+        EXPECT_EQ(t.top_anchor, r.top_anchor);
+        EXPECT_EQ(t.input_on_at_creation, r.input_on);
+        EXPECT_EQ(t.touch_listener, r.listener);
+        EXPECT_EQ(t.touch_correction, r.correction);
+        EXPECT_EQ(t.back_key, r.back_key);
+        EXPECT_EQ(t.banner.enabled, r.banner);
+        EXPECT_EQ(t.banner.poll_delay, r.poll_delay);
+        EXPECT_EQ(t.banner.shrink_duration, r.shrink);
+        EXPECT_EQ(t.back_target, r.back_target);
+    }
 }
 
 TEST_F(SkeletonTest, BannerScalingFollowsTheHostsAnswer) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "activities/dressup/DressupCatalogue.h"
+#include "core/Navigation.h"
 #include "framework/BubbleField.h"
 #include "framework/ItemPanel.h"
 #include "framework/ScreenLayer.h"
@@ -19,15 +20,8 @@ namespace game {
 class Dressup_playarea : public Screen<Dressup_playarea> {
   public:
     // How the skeleton treats this screen.
-    static constexpr ScreenTraits kTraits{
-        .class_name = "Dressup_playarea",
-        .top_anchor = true,
-        .input_on_at_creation = false,
-        .back_key = BackKey::AtCreation,
-        .touch_listener = true,
-        .banner = {.enabled = true, .poll_delay = 0.0f, .shrink_duration = 0.0f},
-        .touch_correction = true,
-        .back_target = BackTarget::ActivityHub};
+    static constexpr ScreenTraits kTraits{.class_name = "Dressup_playarea",
+                                          .back_target = &goto_level_screen};
     // The bubbles' pulse, lane by lane.
     static constexpr BubblePulses kBubblePulses{
         {{0.9f, 0.5f}, {0.8f, 0.5f}, {0.8f, 0.5f}, {0.7f, 0.5f}, {0.8f, 1.0f}}};

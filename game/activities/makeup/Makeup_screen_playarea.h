@@ -4,6 +4,7 @@
 #pragma once
 
 #include "activities/makeup/MakeupCatalogue.h"
+#include "core/Navigation.h"
 #include "framework/ItemPanel.h"
 #include "framework/ScreenLayer.h"
 
@@ -16,15 +17,8 @@ namespace game {
 class Makeup_screen_playarea : public Screen<Makeup_screen_playarea> {
   public:
     // How the skeleton treats this screen.
-    static constexpr ScreenTraits kTraits{
-        .class_name = "Makeup_screen_playarea",
-        .top_anchor = true,
-        .input_on_at_creation = false,
-        .back_key = BackKey::AtCreation,
-        .touch_listener = true,
-        .banner = {.enabled = true, .poll_delay = 0.0f, .shrink_duration = 0.0f},
-        .touch_correction = true,
-        .back_target = BackTarget::ActivityHub};
+    static constexpr ScreenTraits kTraits{.class_name = "Makeup_screen_playarea",
+                                          .back_target = &goto_level_screen};
 
     Makeup_screen_playarea();
 

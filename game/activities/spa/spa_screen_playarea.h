@@ -5,6 +5,7 @@
 #pragma once
 
 #include "activities/spa/SpaSteps.h"
+#include "core/Navigation.h"
 #include "framework/ScreenLayer.h"
 
 #include <array>
@@ -20,14 +21,7 @@ class spa_screen_playarea : public Screen<spa_screen_playarea> {
   public:
     // How the skeleton treats this screen.
     static constexpr ScreenTraits kTraits{
-        .class_name = "spa_screen_playarea",
-        .top_anchor = true,
-        .input_on_at_creation = true,
-        .back_key = BackKey::AtCreation,
-        .touch_listener = true,
-        .banner = {.enabled = true, .poll_delay = 0.0f, .shrink_duration = 0.0f},
-        .touch_correction = true,
-        .back_target = BackTarget::ActivityHub};
+        .class_name = "spa_screen_playarea", .input_on_at_creation = true, .back_target = &goto_level_screen};
 
     spa_screen_playarea();
 

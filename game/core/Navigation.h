@@ -1,8 +1,8 @@
 // Moving between screens: the running scene is replaced at once (no
 // transition) by a new scene made by the target's scene factory. Declared
-// here, at the bottom, so that the application object can start the first
-// screen without knowing it; the screens define these functions
-// (screens/Navigation.cpp).
+// here, at the bottom, so that the application object and the screens can
+// start another screen without knowing it; navigation/Navigation.cpp, above
+// the screens and the activities, defines these functions.
 #pragma once
 
 #include <engine/Director.h>

@@ -2,10 +2,10 @@
 #include "game_fixture.h"
 
 #include <core/Navigation.h>
+#include <framework/Setting_Playarea.h>
 #include <screens/Baby_setting_panel.h>
 #include <screens/Home_screen.h>
 #include <screens/LanguageSelection.h>
-#include <screens/Setting_Playarea.h>
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <engine/Menu.h>
 #include <engine/Sprite.h>
 #include <framework/BubbleField.h>
+#include <framework/Setting_Playarea.h>
 #include <screens/Home_screen.h>
 #include <screens/Rate_Us_Popup_screen.h>
-#include <screens/Setting_Playarea.h>
 #include <screens/level_screen.h>
 
 namespace {

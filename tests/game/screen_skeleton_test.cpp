@@ -7,13 +7,14 @@
 #include <activities/spa/spa_screen_playarea.h>
 #include <core/AdmobHelper.h>
 #include <core/Navigation.h>
+#include <core/Screens.h>
 #include <framework/ScreenLayer.h>
+#include <framework/Setting_Playarea.h>
 #include <screens/Baby_setting_panel.h>
 #include <screens/Home_screen.h>
 #include <screens/LanguageSelection.h>
 #include <screens/Loading_Screen.h>
 #include <screens/Rate_Us_Popup_screen.h>
-#include <screens/Setting_Playarea.h>
 #include <screens/level_screen.h>
 
 namespace {
@@ -73,6 +74,31 @@ TEST(ScreenTraitsRows, DefaultsAndEachRowGiveTheSkeletonsTable) {
         EXPECT_EQ(t.banner.shrink_duration, r.shrink);
         EXPECT_EQ(t.back_target, r.back_target);
     }
+}
+
+// What the game exports about its screens: every class once, the scenes
+// told apart from popups and panels, and a screen's dump through it.
+TEST_F(SkeletonTest, TheExportedListNamesEveryScreenAndDumpsThem) {
+    std::vector<std::string> scenes;
+    std::vector<std::string> others;
+    for (const game::ScreenInfo& s : game::screens()) {
+        (s.shown_as == game::ShownAs::Scene ? scenes : others).emplace_back(s.class_name);
+        EXPECT_EQ(game::is_scene_screen(s.class_name), s.shown_as == game::ShownAs::Scene) << s.class_name;
+    }
+    EXPECT_EQ(scenes, (std::vector<std::string>{"Loading_Screen", "Home_screen", "level_screen",
+                                                "spa_screen_playarea", "Makeup_screen_playarea",
+                                                "Dressup_playarea"}));
+    EXPECT_EQ(others, (std::vector<std::string>{"LanguageSelection", "Rate_Us_Popup_screen",
+                                                "Setting_Playarea", "Baby_setting_panel"}));
+    EXPECT_FALSE(game::is_scene_screen("ScreenLayer"));
+
+    auto* menu = run_screen<game::Home_screen>();
+    game::Json dumped = game::Json::object();
+    EXPECT_TRUE(game::dump_screen(*menu, dumped));
+    EXPECT_EQ(dumped.at("panel").at("class"), "Baby_setting_panel");
+    game::Json untouched = game::Json::object();
+    EXPECT_FALSE(game::dump_screen(*eng::director().runningScene(), untouched));
+    EXPECT_TRUE(untouched.empty());
 }
 
 TEST_F(SkeletonTest, BannerScalingFollowsTheHostsAnswer) {

@@ -6,7 +6,7 @@
 #include "core/HostMethods.h"
 #include "core/Startup.h"
 #include "core/State.h"
-#include "screens/Setting_Playarea.h"
+#include "framework/Setting_Playarea.h"
 #include "sim/Script.h"
 #include "sim/ScriptRunner.h"
 #include "sim/StateDump.h"

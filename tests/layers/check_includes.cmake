@@ -1,18 +1,21 @@
 # Dependencies point one way: apps -> game -> engine, and inside the game
-# activities and screens -> framework -> core. Fails, naming the file and the
-# line, when an #include points back up.
+# navigation -> activities and screens -> framework -> core. Fails, naming
+# the file and the line, when an #include points back up or sideways.
 #   cmake -DROOT=<repository> -P check_includes.cmake
 
-# Each folder, and the include prefixes its files must not use.
-set(folders engine game/core game/framework game/screens game/activities)
-set(forbidden_engine core/ framework/ screens/ activities/ apps/ sim/ player/)
-set(forbidden_game/core framework/ screens/ activities/ apps/)
-set(forbidden_game/framework screens/ activities/ apps/)
-set(forbidden_game/screens activities/ apps/)
-set(forbidden_game/activities apps/)
-# The one file that may name the activity screens from screens/: it makes the
-# scenes the navigation functions of core/Navigation.h switch to.
-set(screens_to_activities_allowed "game/screens/Navigation.cpp")
+# Each folder, and the include prefixes its files must not use. Screens and
+# activities do not include each other: a move to another screen goes
+# through core/Navigation.h, which navigation/ defines, and the panel the
+# activities share lives in framework/. The programs see the game through
+# what core/ exports (the list of screens, the state dump, the host table).
+set(folders engine game/core game/framework game/screens game/activities game/navigation apps)
+set(forbidden_engine core/ framework/ screens/ activities/ navigation/ apps/ sim/ player/)
+set(forbidden_game/core framework/ screens/ activities/ navigation/ apps/)
+set(forbidden_game/framework screens/ activities/ navigation/ apps/)
+set(forbidden_game/screens activities/ navigation/ apps/)
+set(forbidden_game/activities screens/ navigation/ apps/)
+set(forbidden_game/navigation apps/)
+set(forbidden_apps framework/ screens/ activities/ navigation/)
 
 set(faults "")
 foreach(folder IN LISTS folders)
@@ -25,9 +28,6 @@ foreach(folder IN LISTS folders)
       foreach(prefix IN LISTS forbidden)
         string(FIND "${target}" "${prefix}" at)
         if(at EQUAL 0)
-          if(prefix STREQUAL "activities/" AND f STREQUAL screens_to_activities_allowed)
-            continue()
-          endif()
           string(APPEND faults "  ${f}: #include ${target} (${folder} must not include ${prefix})\n")
         endif()
       endforeach()

@@ -2,6 +2,7 @@
 // reproductions and their replays compared.
 #include "sim_harness.h"
 
+#include <core/Screens.h>
 #include <gtest/gtest.h>
 #include <regex>
 #include <string>
@@ -55,9 +56,10 @@ TEST(Monkey, AimedTouchesReachEveryScreen) {
     const SimHarness sim("monkey-screens");
     const SimRun r = sim.run({"--monkey", "1", "--minutes", "10", "--trace", "t.txt"});
     ASSERT_EQ(r.status, 0) << r.err;
-    for (const char* screen : {"Home_screen", "level_screen", "spa_screen_playarea", "Makeup_screen_playarea",
-                               "Dressup_playarea"}) {
-        EXPECT_GE(r.count(std::string("scene ") + screen), 1) << screen;
+    for (const game::ScreenInfo& screen : game::screens()) {
+        if (screen.shown_as == game::ShownAs::Scene) {
+            EXPECT_GE(r.count("scene " + std::string(screen.class_name)), 1) << screen.class_name;
+        }
     }
 }
 

@@ -4,12 +4,10 @@
 #include "sim/TempDir.h"
 #include "sim/TraceWriter.h"
 
-#include <activities/dressup/Dressup_playarea.h>
-#include <activities/makeup/Makeup_screen_playarea.h>
-#include <activities/spa/spa_screen_playarea.h>
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <core/Screens.h>
 #include <cstdio>
 #include <engine/Director.h>
 #include <engine/Excerpt.h>
@@ -21,9 +19,6 @@
 #include <fcntl.h>
 #include <fstream>
 #include <mutex>
-#include <screens/Home_screen.h>
-#include <screens/Loading_Screen.h>
-#include <screens/level_screen.h>
 #include <sstream>
 #include <stdexcept>
 #include <unistd.h>
@@ -36,18 +31,6 @@ namespace {
 
 constexpr std::array<std::string_view, kMonkeyActions> kActionNames{"aimed", "tap",        "drag",   "glide",
                                                                     "back",  "background", "reward", "wait"};
-
-// The screens a running scene may show: the game's screen classes that are
-// scenes of their own (popups and panels live inside them).
-constexpr std::array<std::string_view, 6> kScreens{
-    game::Loading_Screen::kTraits.class_name,         game::Home_screen::kTraits.class_name,
-    game::level_screen::kTraits.class_name,           game::spa_screen_playarea::kTraits.class_name,
-    game::Makeup_screen_playarea::kTraits.class_name, game::Dressup_playarea::kTraits.class_name,
-};
-
-bool isScreenName(std::string_view name) {
-    return std::find(kScreens.begin(), kScreens.end(), name) != kScreens.end();
-}
 
 // splitmix64: small, fast, and the same numbers on every platform and
 // standard library (the <random> distributions are not).
@@ -327,7 +310,7 @@ struct Monkey::Impl final : eng::log::Sink {
         const eng::Node* screen =
             scene && !scene->children().empty() ? scene->children().front().get() : nullptr;
         const std::string name = screen ? screen->name() : std::string();
-        if (!screen || !isScreenName(name)) {
+        if (!screen || !game::is_scene_screen(name)) {
             violate("the running scene is " + (screen ? "'" + name + "'" : std::string("empty")) +
                     ", not one of the game's screens");
         } else if (std::find(screens.begin(), screens.end(), name) == screens.end()) {

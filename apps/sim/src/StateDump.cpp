@@ -2,13 +2,13 @@
 
 #include "sim/TraceWriter.h"
 
+#include <core/Screens.h>
 #include <core/Startup.h>
 #include <engine/Audio.h>
 #include <engine/Director.h>
 #include <engine/Layer.h>
 #include <engine/Node.h>
 #include <engine/Settings.h>
-#include <framework/Dumpable.h>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -118,8 +118,8 @@ void writeState(std::ostream& out) {
     d.field("audio", audioState());
 
     Json screenState = Json::object();
-    if (const auto* dumpable = dynamic_cast<const game::Dumpable*>(screen)) {
-        dumpable->dump_state(screenState);
+    if (screen) {
+        game::dump_screen(*screen, screenState);
     }
     d.field("screen", screenState);
 

@@ -1,7 +1,7 @@
 #include "activities/makeup/Makeup_screen_playarea.h"
 
 #include "framework/Naming.h"
-#include "screens/Setting_Playarea.h"
+#include "framework/Setting_Playarea.h"
 
 #include <engine/Action.h>
 #include <engine/Audio.h>

@@ -4,7 +4,7 @@
 #include "core/Layout.h"
 #include "core/State.h"
 #include "framework/Naming.h"
-#include "screens/Setting_Playarea.h"
+#include "framework/Setting_Playarea.h"
 
 #include <engine/Audio.h>
 #include <engine/Log.h>

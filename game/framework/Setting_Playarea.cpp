@@ -1,4 +1,4 @@
-#include "screens/Setting_Playarea.h"
+#include "framework/Setting_Playarea.h"
 
 #include "core/AdmobHelper.h"
 #include "core/Navigation.h"

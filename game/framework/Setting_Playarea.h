@@ -1,5 +1,6 @@
 // The settings panel of the activity screens: fans out to the right along
-// the top; its second button leads to the activity hub.
+// the top; its second button leads to the activity hub. It lives with the
+// shared mechanics because all three activities carry it.
 #pragma once
 
 #include "framework/SettingsPanel.h"

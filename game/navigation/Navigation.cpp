@@ -1,4 +1,7 @@
-// The one place where the screens reach each other by class.
+// The moves between screens (core/Navigation.h): with the list of screens
+// (Screens.cpp) the only code that knows every screen class, above the
+// screens and the activities, which reach each other only through these
+// functions.
 #include "core/Navigation.h"
 
 #include "activities/dressup/Dressup_playarea.h"
@@ -7,8 +10,6 @@
 #include "screens/Home_screen.h"
 #include "screens/Loading_Screen.h"
 #include "screens/level_screen.h"
-
-#include <engine/Log.h>
 
 namespace game {
 

@@ -143,7 +143,9 @@ TEST_F(HostTest, TheRuntimesHostGoesWithIt) {
     EXPECT_FALSE(eng::host::callNative("callCppMethod"));
 }
 
-TEST_F(HostTest, NativeRunsOnTheHostsOwnThread) {
+using HostThreads = HostTest;
+
+TEST_F(HostThreads, NativeRunsOnTheHostsOwnThread) {
     std::atomic<int> calls{0};
     std::thread::id ranOn;
     eng::host::registerNative("callCppMethod", [&] {
@@ -163,7 +165,7 @@ TEST_F(HostTest, NativeRunsOnTheHostsOwnThread) {
 }
 
 // The host's own thread makes outgoing calls too while the main thread does.
-TEST_F(HostTest, CallsFromTwoThreadsAreAllRecorded) {
+TEST_F(HostThreads, CallsFromTwoThreadsAreAllRecorded) {
     const auto callMany = [] {
         for (int i = 0; i < 200; ++i) {
             StaticMethodInfo info;

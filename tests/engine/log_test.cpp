@@ -34,7 +34,7 @@ TEST(Log, DefaultSinkWritesToStandardError) {
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "D/main: ID3\nW/engine: store damaged\n");
 }
 
-TEST(Log, DefaultSinkKeepsLinesWholeAcrossThreads) {
+TEST(LogThreads, DefaultSinkKeepsLinesWholeAcrossThreads) {
     ::testing::internal::CaptureStderr();
     const auto write = [](const char* tag) {
         for (int i = 0; i < 200; ++i) {
@@ -53,7 +53,7 @@ TEST(Log, DefaultSinkKeepsLinesWholeAcrossThreads) {
     EXPECT_EQ(count, 400);
 }
 
-TEST(Trace, EmitWithoutSinkDoesNothingAndSinkSeesKindAndDetail) {
+TEST(TraceThreads, EmitWithoutSinkDoesNothingAndSinkSeesKindAndDetail) {
     eng::trace::emit("scene", "Home_screen"); // no sink: nothing happens
     {
         test::Captured captured;

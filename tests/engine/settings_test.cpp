@@ -567,7 +567,8 @@ TEST(SettingsFormat, SerializeAndParseAgree) {
 
 // The rewarded-video callback writes and flushes on the host's thread while
 // the main loop reads every frame and writes now and then itself.
-TEST_F(SettingsTest, ConcurrentWritersAndReadersAgree) {
+using SettingsThreads = SettingsTest;
+TEST_F(SettingsThreads, ConcurrentWritersAndReadersAgree) {
     auto& trace = captured_.trace;
     settings().open(path_);
     constexpr int kRounds = 200;
@@ -769,7 +770,7 @@ TEST_F(SettingsTest, FlushesOfABatchReachTheDiskTogetherAtItsEnd) {
 // The host's callback flushes on its own thread while the main thread is
 // inside a frame: that flush is durable at once, with everything written
 // so far, and the frame's own flushes still reach the disk at its end.
-TEST_F(SettingsTest, HostThreadFlushIsDurableAtOnceWhileAFrameWaits) {
+TEST_F(SettingsThreads, HostThreadFlushIsDurableAtOnceWhileAFrameWaits) {
     settings().open(path_);
     ASSERT_TRUE(settings().flush());
     const auto onDisk = [&] {

@@ -14,6 +14,8 @@ namespace {
 
 using game::AdmobHelper;
 using HostBridgeTest = gametest::GameTest;
+// Tests that run the host's callback on a thread of its own.
+using HostBridgeThreads = gametest::GameTest;
 
 TEST_F(HostBridgeTest, CallsLookUpTheActivityClassCallAndReleaseTheClass) {
     AdmobHelper::hint_rewarded();
@@ -65,7 +67,7 @@ TEST_F(HostBridgeTest, IsSignedInIsFalseWhateverTheHostDoes) {
     EXPECT_TRUE(logged("isSignedIn"));
 }
 
-TEST_F(HostBridgeTest, RewardWithoutRequestsWritesNothing) {
+TEST_F(HostBridgeThreads, RewardWithoutRequestsWritesNothing) {
     launch();
     const std::size_t stores = traced_kind("store").size();
     ASSERT_TRUE(host_.deliverNativeOnThread("callCppMethod"));
@@ -73,7 +75,7 @@ TEST_F(HostBridgeTest, RewardWithoutRequestsWritesNothing) {
     EXPECT_TRUE(logged("get_free_item_video callRewardedVideo"));
 }
 
-TEST_F(HostBridgeTest, RewardUnlocksEveryRequestedCategoryInTheCallbacksOrder) {
+TEST_F(HostBridgeThreads, RewardUnlocksEveryRequestedCategoryInTheCallbacksOrder) {
     launch();
     // Requested in table order; the callback writes in its own order.
     state().get_free_tail_video = 1;
@@ -100,7 +102,7 @@ TEST_F(HostBridgeTest, RewardUnlocksEveryRequestedCategoryInTheCallbacksOrder) {
 
 // The callback reads the flags on the host's thread while taps set them on
 // the main thread (run under the thread sanitizer to see the difference).
-TEST_F(HostBridgeTest, RewardOnTheHostThreadWhileTapsSetFlags) {
+TEST_F(HostBridgeThreads, RewardOnTheHostThreadWhileTapsSetFlags) {
     std::thread host([] {
         for (int i = 0; i < 200; ++i) {
             game::callCppMethod();

@@ -53,7 +53,10 @@ class DressupRunnerTest : public ::testing::Test {
     gftest::SimHarness sim_{"dressup-runner"};
 };
 
-TEST_F(DressupRunnerTest, NecklaceSevenIsUnlockedAndWorn) {
+// The reward arrives on the host's own thread.
+using DressupRunnerThreads = DressupRunnerTest;
+
+TEST_F(DressupRunnerThreads, NecklaceSevenIsUnlockedAndWorn) {
     const auto trace = run(gftest::SimHarness::scenario("dressup-necklace-unlock.txt"));
     EXPECT_EQ(count(trace, "scene Dressup_playarea"), 1);
     EXPECT_EQ(count(trace, "log videos7"), 1);

@@ -503,7 +503,9 @@ TEST_F(RunnerTest, BackgroundStopsTheClock) {
     EXPECT_EQ(d.at("scene").get<std::string>(), "Loading_Screen");
 }
 
-TEST_F(RunnerTest, RewardRunsTheHostCallbackBetweenFrames) {
+using RunnerThreads = RunnerTest;
+
+TEST_F(RunnerThreads, RewardRunsTheHostCallbackBetweenFrames) {
     const SimRun r = script("wait 0.5\nreward\nframes 1\n");
     ASSERT_EQ(r.status, 0) << r.err;
     // It has returned before the next command: its line carries the time of

@@ -8,7 +8,6 @@
 
 #include <engine/Audio.h>
 #include <engine/Log.h>
-#include <vector>
 
 namespace game {
 namespace {
@@ -17,6 +16,7 @@ using namespace eng::act;
 using spa::Dest;
 using spa::Goes;
 using spa::kSteps;
+using spa::pulse;
 using spa::Return;
 using spa::Rule;
 using spa::SpaStep;
@@ -24,15 +24,8 @@ using spa::SpaStep;
 constexpr int kPanelZ = 5;
 constexpr int kStripZ = 100;
 constexpr int kEyeCucumberZ = 500;
-constexpr double kFadeGrow = 0.2;
-constexpr double kWipeShrink = 0.5;
-constexpr double kPimpleShrink = 1.0;
 constexpr double kFlick = 0.1;
 constexpr double kCallbackDelay = 3.0;
-constexpr int kOpacityStep = 2;
-constexpr int kFull = 255;
-constexpr int kFilledAt = 240;
-constexpr int kWashedBelow = 50;
 
 // The rules that test a marker instead of the tool need one in the table.
 constexpr bool markers_where_needed() {
@@ -57,21 +50,10 @@ constexpr bool one_cucumber_step() {
 }
 static_assert(one_cucumber_step());
 
-bool overlaps(const eng::Node* a, const eng::Node* b) {
-    return a && b && eng::rectsOverlap(a->boundingBox(), b->boundingBox());
-}
-
 // A move to a point with a slight overshoot at both ends.
 void glide(eng::Node* node, eng::Vec2 to, double seconds) {
     if (node) {
         node->runAction(seq(easeBackInOut(moveTo(seconds, to))));
-    }
-}
-
-// The sign of the step on offer.
-void pulse(eng::Node* node, bool wide) {
-    if (node) {
-        node->runAction(repeatForever(seq(scaleTo(0.5, 0.9f), scaleTo(0.5, wide ? 1.1f : 1.0f))));
     }
 }
 
@@ -89,7 +71,7 @@ std::size_t idx(spa::Step s) {
 
 spa_screen_playarea::spa_screen_playarea() : Screen(kTraits) {
     touch_delay = 1.0f;
-    sound_ready = 1;
+    treatment.sound_ready = 1;
     offer_state[idx(spa::soap)] = spa::kOffered;
 }
 
@@ -110,12 +92,16 @@ eng::Sprite* spa_screen_playarea::add_face_layer(const spa::FaceLayer& layer) {
 }
 
 bool spa_screen_playarea::build() {
-    drop_scale = (sx + sy) / 2.0f;
+    treatment.screen = this;
+    treatment.sx = sx;
+    treatment.sy = sy;
+    treatment.tool_rest = at(spa::kToolRest.x, spa::kToolRest.y);
+    treatment.drop_scale = (sx + sy) / 2.0f;
 
     background_sprite = add_sprite(*this, "spa_I Pad Size.png", {384.0f, 512.0f}, "background_sprite");
     character_sprite = add_sprite(*this, "spa_character.png", {381.00f, 474.06f}, "character_sprite");
-    closed_eyes = add_sprite(*this, "Close-eyes.png", {374.02f, 632.80f}, "closed_eyes");
-    closed_eyes->setVisible(false);
+    treatment.closed_eyes = add_sprite(*this, "Close-eyes.png", {374.02f, 632.80f}, "closed_eyes");
+    treatment.closed_eyes->setVisible(false);
     head_towel = add_sprite(*this, "Towel.png", {369.02f, 819.49f}, "head_towel");
     for (std::size_t i = 0; i < spa::kBrowHairs.size(); ++i) {
         const auto& hair = spa::kBrowHairs[i];
@@ -124,19 +110,20 @@ bool spa_screen_playarea::build() {
         if (i == spa::kTurnedHair) {
             sprite->setRotation(180.0f);
         }
-        brow_hairs[i + 1] = sprite;
+        treatment.brow_hairs[i + 1] = sprite;
     }
     for (std::size_t i = 0; i < spa::kPimples.size(); ++i) {
-        pimples[i + 1] = add_sprite(*this, spa::kPimplePicture, spa::kPimples[i],
-                                    field_name("pimples", static_cast<int>(i + 1)));
+        treatment.pimples[i + 1] = add_sprite(*this, spa::kPimplePicture, spa::kPimples[i],
+                                              field_name("pimples", static_cast<int>(i + 1)));
     }
-    face_blackheads = add_sprite(*this, "Blackheads-use-1.png", {377.01f, 533.96f}, "face_blackheads");
+    treatment.face_blackheads =
+        add_sprite(*this, "Blackheads-use-1.png", {377.01f, 533.96f}, "face_blackheads");
     panel_background = add_sprite(*this, "Penal.png", {384.0f, 89.69f}, "panel_background");
     for (std::size_t i = 0; i < spa::kWaterDrops.size(); ++i) {
         eng::Sprite* drop = add_sprite(*this, spa::kDropPicture, spa::kWaterDrops[i],
                                        field_name("water_drops", static_cast<int>(i + 1)));
         drop->setScale(0.0f);
-        water_drops[i + 1] = drop;
+        treatment.water_drops[i + 1] = drop;
     }
     for (std::size_t s = 0; s < spa::kStepCount; ++s) {
         const auto step = static_cast<Step>(s);
@@ -165,10 +152,11 @@ void spa_screen_playarea::add_step_target(Step s) {
         mask_layer_2 = add_face_layer(spa::kMaskLayer2);
         break;
     case spa::Face::EyeCucumbers:
-        for (std::size_t k = 0; k < eye_cucumbers.size(); ++k) {
-            eye_cucumbers[k] = add_sprite(*this, spa::kEyeCucumberPicture, spa::kEyeCucumbers[k],
-                                          field_name("eye_cucumbers", spa::kEyeKeys[k]), kEyeCucumberZ);
-            eye_cucumbers[k]->setVisible(false);
+        for (std::size_t k = 0; k < treatment.eye_cucumbers.size(); ++k) {
+            treatment.eye_cucumbers[k] =
+                add_sprite(*this, spa::kEyeCucumberPicture, spa::kEyeCucumbers[k],
+                           field_name("eye_cucumbers", spa::kEyeKeys[k]), kEyeCucumberZ);
+            treatment.eye_cucumbers[k]->setVisible(false);
         }
         break;
     case spa::Face::None:
@@ -240,9 +228,9 @@ void spa_screen_playarea::TOOL_PANEL(float) {
             tool_button_top[s] = add_strip_picture(row.top, field_name("tool_button_top", row.key));
         }
         if (row.slices == 2) {
-            for (std::size_t k = 0; k < plate_slices.size(); ++k) {
-                plate_slices[k] = add_strip_picture(spa::kPlateSlices[k],
-                                                    field_name("plate_slices", static_cast<int>(k + 1)));
+            for (std::size_t k = 0; k < treatment.plate_slices.size(); ++k) {
+                treatment.plate_slices[k] = add_strip_picture(
+                    spa::kPlateSlices[k], field_name("plate_slices", static_cast<int>(k + 1)));
             }
         }
     }
@@ -315,8 +303,8 @@ void spa_screen_playarea::take(Step s, eng::Vec2 strip_at) {
         const std::size_t k = offered == spa::kOffered ? 0 : 1;
         ++offered;
         glide(tool_sprite[idx(s)][k], wait_at, spa::kTakeGlide);
-        plate_slices[k]->setVisible(false);
-        stop_actions(plate_slices[k]);
+        treatment.plate_slices[k]->setVisible(false);
+        stop_actions(treatment.plate_slices[k]);
         return;
     }
     if (offered != spa::kOffered || !tool_button[idx(s)] ||
@@ -341,42 +329,43 @@ void spa_screen_playarea::take(Step s, eng::Vec2 strip_at) {
 }
 
 void spa_screen_playarea::drag(Step s, int slice, eng::Vec2 point) {
-    switch (kSteps[idx(s)].rule) {
-    case Rule::Fill:
-        fill(s, point);
+    const spa::Tool tool{kSteps[idx(s)],
+                         slice,
+                         tool_sprite[idx(s)][static_cast<std::size_t>(slice)],
+                         hit_marker[idx(s)],
+                         face_target(s),
+                         tool_particle(s),
+                         offer_state[idx(s)],
+                         drag_state[idx(s)]};
+    switch (spa::move_tool(treatment, tool, point)) {
+    case spa::Outcome::Going:
         break;
-    case Rule::Wash:
-        wash(s, point);
+    case spa::Outcome::Done:
+        finish_step(s);
         break;
-    case Rule::Wipe:
-        wipe(s, point);
+    case spa::Outcome::HeldOnNose:
+        scheduleOnce(
+            "Blackheads_Remove", [this](float dt) { Blackheads_Remove(dt); }, kCallbackDelay);
         break;
-    case Rule::Blackheads:
-        hold_on_nose(s, point);
-        break;
-    case Rule::Pimple:
-        remove_pimple(s, point);
-        break;
-    case Rule::Tweezer:
-        pluck_hairs(s, point);
-        break;
-    case Rule::Cucumber:
-        lay_slice(s, slice, point);
-        break;
-    case Rule::Steam:
-        steam(s, point);
-        break;
+    }
+}
+
+void spa_screen_playarea::cucumber_check() {
+    if (spa::both_slices_laid(drag_state[idx(spa::cucumbers)])) {
+        // A request while one is pending keeps the first one's delay.
+        scheduleOnce(
+            "cucumber_finish", [this](float dt) { cucumber_finish(dt); }, kCallbackDelay);
     }
 }
 
 void spa_screen_playarea::release(Step s, int slice, eng::Vec2 point) {
     const SpaStep& row = kSteps[idx(s)];
     drag_state[idx(s)][static_cast<std::size_t>(slice)] = spa::kDragIdle;
-    sound_ready = 1;
+    treatment.sound_ready = 1;
     eng::audio().stopAllEffects();
     eng::audio().playEffect("ohono.mp3");
     if (row.release_hides_eyes) {
-        closed_eyes->setVisible(false);
+        treatment.closed_eyes->setVisible(false);
     }
     if (row.rule == Rule::Tweezer) {
         stop_pinch();
@@ -402,222 +391,7 @@ void spa_screen_playarea::release(Step s, int slice, eng::Vec2 point) {
     }
     if (row.rule == Rule::Cucumber && slice == 0) {
         // Slice 1 goes back on the plate; slice 2's place stays empty.
-        plate_slices[0]->setVisible(true);
-    }
-}
-
-// --- tool effects ---------------------------------------------------------
-
-void spa_screen_playarea::start_looping_sound(const char* sound, bool stop_others) {
-    sound_ready = 2;
-    if (stop_others) {
-        eng::audio().stopAllEffects();
-    }
-    eng::audio().playEffect(sound, true);
-}
-
-void spa_screen_playarea::fill(Step s, eng::Vec2 point) {
-    const SpaStep& row = kSteps[idx(s)];
-    eng::Sprite* tool = tool_sprite[idx(s)][0];
-    eng::Sprite* marker = hit_marker[idx(s)];
-    eng::Sprite* target = face_target(s);
-    tool->setPosition(point);
-    marker->setPosition(tool->position() + row.marker.offset);
-    if (!overlaps(marker, target)) {
-        return;
-    }
-    closed_eyes->setVisible(true);
-    if (sound_ready == 1) {
-        start_looping_sound("Cream_playing.mp3", false);
-    }
-    if (target->opacity() != kFull) {
-        eng::log::debug(kLogTag, "intersects....");
-        target->setOpacity(target->opacity() + kOpacityStep);
-        if (target->opacity() >= kFilledAt) {
-            eng::log::debug(kLogTag, "opacity increase....");
-            target->setOpacity(kFull);
-            eng::audio().stopAllEffects();
-        }
-    }
-    if (target->opacity() == kFull) {
-        finish_step(s);
-    }
-}
-
-void spa_screen_playarea::wash(Step s, eng::Vec2 point) {
-    const SpaStep& row = kSteps[idx(s)];
-    eng::Sprite* tool = tool_sprite[idx(s)][0];
-    eng::Sprite* marker = hit_marker[idx(s)];
-    eng::Sprite* target = face_target(s);
-    tool->setPosition(point);
-    marker->setPosition(tool->position() + row.marker.offset);
-    if (eng::Node* particle = tool_particle(s)) {
-        particle->setPosition(tool->position() + row.particle.drag_offset);
-    }
-    if (sound_ready == 1) {
-        start_looping_sound("shower.mp3", true);
-    }
-    for (std::size_t i = 1; i < water_drops.size(); ++i) {
-        if (overlaps(marker, water_drops[i])) {
-            water_drops[i]->runAction(scaleTo(kFadeGrow, drop_scale));
-        }
-    }
-    if (overlaps(marker, target)) {
-        closed_eyes->setVisible(true);
-        if (target->opacity() != 0) {
-            eng::log::debug(kLogTag, "intersects....");
-            target->setOpacity(target->opacity() - kOpacityStep);
-            if (target->opacity() < kWashedBelow) {
-                // Nearly clean: the rest goes at once and every drop shows.
-                eng::log::debug(kLogTag, "opacity decres....");
-                target->setOpacity(0);
-                for (std::size_t i = 1; i < water_drops.size(); ++i) {
-                    water_drops[i]->setScale(drop_scale);
-                }
-                if (row.hides_washed_layer) {
-                    target->setVisible(false);
-                }
-                eng::audio().stopAllEffects();
-            }
-        }
-    }
-    if (drops_at(spa::kWaterDrops.size(), drop_scale) && target->opacity() == 0) {
-        eng::log::debug(kLogTag, "water... drop....");
-        finish_step(s);
-    }
-}
-
-void spa_screen_playarea::wipe(Step s, eng::Vec2 point) {
-    eng::Sprite* tool = tool_sprite[idx(s)][0];
-    tool->setPosition(point);
-    if (sound_ready == 1) {
-        start_looping_sound("towel_playing.mp3", true);
-    }
-    for (std::size_t i = 1; i < water_drops.size(); ++i) {
-        if (overlaps(tool, water_drops[i])) {
-            closed_eyes->setVisible(true);
-            water_drops[i]->runAction(scaleTo(kWipeShrink, 0.0f));
-        }
-    }
-    if (drops_at(spa::kWaterDrops.size(), 0.0f)) {
-        finish_step(s);
-    }
-}
-
-void spa_screen_playarea::hold_on_nose(Step s, eng::Vec2 point) {
-    eng::Sprite* tool = tool_sprite[idx(s)][0];
-    tool->setPosition(point);
-    if (!overlaps(tool, face_blackheads)) {
-        return;
-    }
-    // Held on the nose, the tool is no longer under the finger: lifting it
-    // is not an early release.
-    drag_state[idx(s)][0] = spa::kDragIdle;
-    tool->setPosition(face_blackheads->position());
-    scheduleOnce(
-        "Blackheads_Remove", [this](float dt) { Blackheads_Remove(dt); }, kCallbackDelay);
-}
-
-void spa_screen_playarea::remove_pimple(Step s, eng::Vec2 point) {
-    const SpaStep& row = kSteps[idx(s)];
-    eng::Sprite* tool = tool_sprite[idx(s)][0];
-    eng::Sprite* marker = hit_marker[idx(s)];
-    tool->setPosition(point);
-    marker->setPosition(tool->position() + row.marker.offset);
-    for (std::size_t i = 1; i < pimples.size(); ++i) {
-        if (overlaps(marker, pimples[i])) {
-            closed_eyes->setVisible(true);
-            eng::audio().stopAllEffects();
-            pimples[i]->runAction(scaleTo(kPimpleShrink, 0.0f));
-            break;
-        }
-    }
-    for (std::size_t i = 1; i < pimples.size(); ++i) {
-        if (pimples[i]->scaleX() != 0.0f || pimples[i]->scaleY() != 0.0f) {
-            return;
-        }
-    }
-    finish_step(s);
-}
-
-void spa_screen_playarea::pluck_hairs(Step s, eng::Vec2 point) {
-    const SpaStep& row = kSteps[idx(s)];
-    eng::Sprite* tool = tool_sprite[idx(s)][0];
-    eng::Sprite* marker = hit_marker[idx(s)];
-    tool->setPosition(point);
-    marker->setPosition(tool->position() + row.marker.offset);
-    if (!pinch_animation) {
-        std::vector<std::string> frames(spa::kPinchFrames.begin(), spa::kPinchFrames.end());
-        pinch_animation = tool->runAction(
-            repeatForever(seq(wait(spa::kPinchPause), animate(std::move(frames), spa::kPinchFrame))));
-    }
-    for (std::size_t i = 1; i < brow_hairs.size(); ++i) {
-        if (!overlaps(marker, brow_hairs[i])) {
-            continue;
-        }
-        closed_eyes->setVisible(true);
-        eng::audio().stopAllEffects();
-        brow_hairs[i]->setScale(0.0f);
-        if (auto puff = eng::ParticleSystem::create("eyebrow.plist")) {
-            puff->setPosition(marker->position());
-            puff->setScale(sx, sy);
-            brow_particle = add_named(*this, std::move(puff), "brow_particle", 0);
-        }
-    }
-    for (std::size_t i = 1; i < brow_hairs.size(); ++i) {
-        if (brow_hairs[i]->scaleX() != 0.0f || brow_hairs[i]->scaleY() != 0.0f) {
-            return;
-        }
-    }
-    finish_step(s);
-}
-
-void spa_screen_playarea::lay_slice(Step s, int slice, eng::Vec2 point) {
-    const auto k = static_cast<std::size_t>(slice);
-    eng::Sprite* piece = tool_sprite[idx(s)][k];
-    eng::Sprite* eye = eye_cucumbers[k];
-    piece->setPosition(point);
-    if (!overlaps(piece, eye)) {
-        return;
-    }
-    closed_eyes->setVisible(true);
-    drag_state[idx(s)][k] = spa::kDragDone;
-    eye->setVisible(true);
-    piece->stopAllActions();
-    piece->setPosition(at(spa::kToolRest.x, spa::kToolRest.y));
-    if (slice == 0) {
-        // Slice 2 is on offer; the next touch anywhere takes it.
-        offer_state[idx(s)] = spa::kSecondSliceOffered;
-        pulse(plate_slices[1], true);
-    }
-}
-
-void spa_screen_playarea::cucumber_check() {
-    const auto& slices = drag_state[idx(spa::cucumbers)];
-    if (slices[0] == spa::kDragDone && slices[1] == spa::kDragDone) {
-        // A request while one is pending keeps the first one's delay.
-        scheduleOnce(
-            "cucumber_finish", [this](float dt) { cucumber_finish(dt); }, kCallbackDelay);
-    }
-}
-
-void spa_screen_playarea::steam(Step s, eng::Vec2 point) {
-    const SpaStep& row = kSteps[idx(s)];
-    eng::Sprite* tool = tool_sprite[idx(s)][0];
-    tool->setPosition(point);
-    if (steam_particle) {
-        steam_particle->setPosition(tool->position() + row.particle.drag_offset);
-    }
-    if (sound_ready == 1) {
-        start_looping_sound("steam_playing.mp3", false);
-    }
-    closed_eyes->setVisible(true);
-    // Every move adds the grows again; those under way run on.
-    for (std::size_t i = 0; i < spa::kSteamDelays.size(); ++i) {
-        water_drops[i + 1]->runAction(seq(wait(spa::kSteamDelays[i]), scaleTo(kFadeGrow, drop_scale)));
-    }
-    if (drops_at(spa::kSteamDelays.size(), drop_scale)) {
-        finish_step(s);
+        treatment.plate_slices[0]->setVisible(true);
     }
 }
 
@@ -687,7 +461,7 @@ void spa_screen_playarea::finish_step(Step s) {
     }
     put_away(tool_button_top[idx(s)], row.top_to, {});
     if (row.target == spa::Face::EyeCucumbers) {
-        for (eng::Sprite* eye : eye_cucumbers) {
+        for (eng::Sprite* eye : treatment.eye_cucumbers) {
             put_away(eye, row.target_to, {});
         }
     } else {
@@ -696,7 +470,7 @@ void spa_screen_playarea::finish_step(Step s) {
     if (row.offer_done) {
         offer_state[idx(s)] = spa::kOfferFinished;
     }
-    closed_eyes->setVisible(false);
+    treatment.closed_eyes->setVisible(false);
     if (row.lockout_first) {
         lock_out(row);
     }
@@ -735,7 +509,7 @@ void spa_screen_playarea::offer(Step s) {
         pulse(tool_button_top[idx(s)], row.wide_pulse);
         break;
     case spa::PulseOn::PlateSlice:
-        pulse(plate_slices[0], row.wide_pulse);
+        pulse(treatment.plate_slices[0], row.wide_pulse);
         break;
     }
 }
@@ -760,9 +534,9 @@ void spa_screen_playarea::lock_out(const SpaStep& row) {
 }
 
 void spa_screen_playarea::stop_pinch() {
-    if (pinch_animation) {
-        tool_sprite[idx(spa::tweezer)][0]->stopAction(pinch_animation);
-        pinch_animation = nullptr;
+    if (treatment.pinch_animation) {
+        tool_sprite[idx(spa::tweezer)][0]->stopAction(treatment.pinch_animation);
+        treatment.pinch_animation = nullptr;
     }
 }
 
@@ -777,7 +551,7 @@ eng::Sprite* spa_screen_playarea::face_target(Step s) const {
     case spa::Face::Mask2:
         return mask_layer_2;
     case spa::Face::Blackheads:
-        return face_blackheads;
+        return treatment.face_blackheads;
     case spa::Face::None:
     case spa::Face::EyeCucumbers:
         return nullptr;
@@ -795,15 +569,6 @@ eng::Node* spa_screen_playarea::tool_particle(Step s) const {
     return shower_particle[idx(s)];
 }
 
-bool spa_screen_playarea::drops_at(std::size_t count, float scale) const {
-    for (std::size_t i = 1; i <= count; ++i) {
-        if (water_drops[i]->scaleX() != scale || water_drops[i]->scaleY() != scale) {
-            return false;
-        }
-    }
-    return true;
-}
-
 void spa_screen_playarea::log_shower_state() const {
     eng::log::debug(kLogTag, "Shower_Panel =%d", offer_state[idx(spa::shower1)]);
     eng::log::debug(kLogTag, "Shower_use =%d", drag_state[idx(spa::shower1)][0]);
@@ -811,7 +576,7 @@ void spa_screen_playarea::log_shower_state() const {
 
 void spa_screen_playarea::dump_fields(Json& screen) const {
     screen["touch_delay"] = touch_delay;
-    screen["sound_ready"] = sound_ready;
+    screen["sound_ready"] = treatment.sound_ready;
     screen["tool_page"] = tool_page;
     Json offers = Json::object();
     Json drags = Json::object();

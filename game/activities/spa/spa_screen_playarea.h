@@ -1,9 +1,11 @@
 // The spa activity: the character's face, a sliding strip of tools along the
 // bottom and fifteen fixed steps, each taken from the strip and dragged over
 // the face until it is done. The steps themselves are the table in
-// SpaSteps.h; this class runs them.
+// SpaSteps.h and what a dragged tool does is SpaRules.h; this class runs
+// them.
 #pragma once
 
+#include "activities/spa/SpaRules.h"
 #include "activities/spa/SpaSteps.h"
 #include "core/Navigation.h"
 #include "framework/ScreenLayer.h"
@@ -64,16 +66,8 @@ class spa_screen_playarea : public Screen<spa_screen_playarea> {
     void drag(Step s, int slice, eng::Vec2 point);
     void release(Step s, int slice, eng::Vec2 point);
 
-    // The tool effects, one per rule.
-    void fill(Step s, eng::Vec2 point);
-    void wash(Step s, eng::Vec2 point);
-    void wipe(Step s, eng::Vec2 point);
-    void hold_on_nose(Step s, eng::Vec2 point);
-    void remove_pimple(Step s, eng::Vec2 point);
-    void pluck_hairs(Step s, eng::Vec2 point);
-    void lay_slice(Step s, int slice, eng::Vec2 point);
+    // Both cucumber slices on the eyes: the step ends a while later.
     void cucumber_check();
-    void steam(Step s, eng::Vec2 point);
 
     // Finishing a step and offering the next.
     void finish_step(Step s);
@@ -81,15 +75,12 @@ class spa_screen_playarea : public Screen<spa_screen_playarea> {
     void put_away(eng::Node* node, const spa::Dest& dest, eng::Vec2 tool_position) const;
     void lock_out(const spa::SpaStep& row);
     void stop_pinch();
-    void start_looping_sound(const char* sound, bool stop_others);
 
     eng::Sprite* face_target(Step s) const;
     eng::Node* tool_particle(Step s) const;
-    bool drops_at(std::size_t count, float scale) const;
     void log_shower_state() const;
 
     float touch_delay = 0.0f;
-    int sound_ready = 0;
     // The strip page on view, 1 to 5.
     int tool_page = 1;
     // spa::kNotOffered, kOffered, kTaken or kOfferFinished (a shower); the
@@ -98,38 +89,28 @@ class spa_screen_playarea : public Screen<spa_screen_playarea> {
     // Per slice: spa::kDragIdle, kDragged or kDragDone; the cucumber step's
     // second slice ends at kSecondSliceDone.
     std::array<std::array<int, 2>, spa::kStepCount> drag_state{};
-    // Full size of a water drop.
-    float drop_scale = 1.0f;
-
     eng::Sprite* background_sprite = nullptr;
     eng::Sprite* character_sprite = nullptr;
-    eng::Sprite* closed_eyes = nullptr;
     eng::Sprite* head_towel = nullptr;
-    std::array<eng::Sprite*, 5> brow_hairs{};
-    std::array<eng::Sprite*, 7> pimples{};
-    eng::Sprite* face_blackheads = nullptr;
     eng::Sprite* panel_background = nullptr;
-    std::array<eng::Sprite*, 11> water_drops{};
     eng::Sprite* foam_layer = nullptr;
     eng::Sprite* mask_layer_1 = nullptr;
     eng::Sprite* mask_layer_2 = nullptr;
-    // [0] left eye, [1] right eye.
-    std::array<eng::Sprite*, 2> eye_cucumbers{};
-
     // Per step; the cucumber step has its two slices in [0] and [1].
     std::array<std::array<eng::Sprite*, 2>, spa::kStepCount> tool_sprite{};
     std::array<eng::Sprite*, spa::kStepCount> hit_marker{};
     std::array<eng::ParticleSystem*, spa::kStepCount> shower_particle{};
     eng::ParticleSystem* steam_particle = nullptr;
-    eng::Action* pinch_animation = nullptr;
 
     eng::LayerColor* tool_strip = nullptr;
     std::array<eng::Sprite*, spa::kStepCount> tool_button{};
     std::array<eng::Sprite*, spa::kStepCount> tool_button_top{};
-    std::array<eng::Sprite*, 2> plate_slices{};
 
     eng::ParticleSystem* finish_particle = nullptr;
-    eng::ParticleSystem* brow_particle = nullptr;
+
+    // The face's pictures and what the tool rules share: the sound, the
+    // drops' size, the tweezers' pinch.
+    spa::Treatment treatment;
 };
 
 } // namespace game

@@ -8,7 +8,9 @@
 // by the ordinary script player, so the lines written are exactly what ran.
 //
 // After every frame the invariants are checked; at the first violation the
-// session so far is written as a script that reproduces it.
+// session so far is written as a script that reproduces it. Where it aims is
+// sim/MonkeyAim.h, what it checks sim/MonkeyInvariants.h; this is the
+// session around them.
 #pragma once
 
 #include "sim/ScriptRunner.h"

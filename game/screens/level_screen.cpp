@@ -48,7 +48,7 @@ constexpr double kHopSeconds = 1.0;
 constexpr float kHopHeight = 5.0f;
 constexpr int kHopCount = 3;
 
-// Particle of the tile tapped last, by chosen_tile (1 spa, 2 makeup, 3 dress-up).
+// Particle of the tile tapped last, by chosen_tile_ (1 spa, 2 makeup, 3 dress-up).
 constexpr std::array<const char*, 4> kTileParticles{nullptr, "ExplodingRing.plist", "dress.plist",
                                                     "Complete_Star_Blue_Particle.plist"};
 
@@ -135,11 +135,11 @@ void level_screen::lockopen(float) {
 }
 
 void level_screen::touch_began(eng::Vec2 point, const eng::Touch&) {
-    last_touch = point;
+    last_touch_ = point;
 
-    bubbles.pop_test(last_touch);
+    bubbles.pop_test(last_touch_);
 
-    if (eng::rectContainsPoint(video_button->boundingBox(), last_touch)) {
+    if (eng::rectContainsPoint(video_button->boundingBox(), last_touch_)) {
         eng::audio().playEffect("click.mp3");
         AdmobHelper::showVideo();
         input_lockout(kVideoLockout);
@@ -147,16 +147,16 @@ void level_screen::touch_began(eng::Vec2 point, const eng::Touch&) {
 
     // Undoes the banner-scaling shrink of the hub for the tile tests; the
     // 40-unit correction stays applied.
-    last_touch = touch_space_layer->convertToNodeSpace(last_touch);
+    last_touch_ = touch_space_layer->convertToNodeSpace(last_touch_);
 
-    if (eng::rectContainsPoint(spa_tile->boundingBox(), last_touch)) {
+    if (eng::rectContainsPoint(spa_tile->boundingBox(), last_touch_)) {
         tile_chosen(kSpaTile, "spa_replace", &level_screen::spa_replace);
     }
-    if (eng::rectContainsPoint(makeup_tile->boundingBox(), last_touch)) {
+    if (eng::rectContainsPoint(makeup_tile->boundingBox(), last_touch_)) {
         tile_chosen(kMakeupTile, "makeup_replace", &level_screen::makeup_replace);
     }
-    if (eng::rectContainsPoint(dress_tile->boundingBox(), last_touch)) {
-        chosen_tile = kDressTile;
+    if (eng::rectContainsPoint(dress_tile->boundingBox(), last_touch_)) {
+        chosen_tile_ = kDressTile;
         eng::audio().playEffect("level_viewtap.mp3");
         if (state().get_rateus_item == 1) {
             if (auto popup = Rate_Us_Popup_screen::create()) {
@@ -175,7 +175,7 @@ void level_screen::touch_began(eng::Vec2 point, const eng::Touch&) {
 }
 
 void level_screen::tile_chosen(int tile, const char* replace_method, void (level_screen::*replace)(float)) {
-    chosen_tile = tile;
+    chosen_tile_ = tile;
     eng::audio().playEffect("level_viewtap.mp3");
     scheduleOnce(
         "particle", [this](float dt) { particle(dt); }, kParticleDelay);
@@ -184,23 +184,23 @@ void level_screen::tile_chosen(int tile, const char* replace_method, void (level
 }
 
 void level_screen::touch_moved(eng::Vec2 point, const eng::Touch&) {
-    last_touch = point;
+    last_touch_ = point;
 }
 
 void level_screen::touch_ended(eng::Vec2 point, const eng::Touch&) {
-    last_touch = point;
+    last_touch_ = point;
 }
 
 void level_screen::particle(float) {
-    if (chosen_tile < kSpaTile || chosen_tile > kDressTile) {
+    if (chosen_tile_ < kSpaTile || chosen_tile_ > kDressTile) {
         return;
     }
-    auto system = eng::ParticleSystem::create(kTileParticles[static_cast<std::size_t>(chosen_tile)]);
+    auto system = eng::ParticleSystem::create(kTileParticles[static_cast<std::size_t>(chosen_tile_)]);
     if (!system) {
         return;
     }
-    system->setPosition(last_touch.x * visible_size.width / kDesignWidth,
-                        last_touch.y * visible_size.height / kDesignHeight);
+    system->setPosition(last_touch_.x * visible_size.width / kDesignWidth,
+                        last_touch_.y * visible_size.height / kDesignHeight);
     system->setScale(sx, sy);
     tile_particle = add_named(*this, std::move(system), "tile_particle", kParticleZ);
 }
@@ -224,8 +224,8 @@ void level_screen::Home_clicked(eng::MenuItem*) {
 
 void level_screen::dump_fields(Json& screen) const {
     bubbles.dump_fields(screen);
-    screen["chosen_tile"] = chosen_tile;
-    screen["last_touch"] = point_json(last_touch);
+    screen["chosen_tile"] = chosen_tile_;
+    screen["last_touch"] = point_json(last_touch_);
 }
 
 } // namespace game

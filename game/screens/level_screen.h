@@ -37,8 +37,8 @@ class level_screen : public Screen<level_screen> {
     // The home button.
     void Home_clicked(eng::MenuItem* sender);
 
-    int get_chosen_tile() const { return chosen_tile; }
-    eng::Vec2 get_last_touch() const { return last_touch; }
+    int chosen_tile() const { return chosen_tile_; }
+    eng::Vec2 last_touch() const { return last_touch_; }
     const BubbleField& bubble_field() const { return bubbles; }
     BubbleField& bubble_field() { return bubbles; }
 
@@ -62,8 +62,8 @@ class level_screen : public Screen<level_screen> {
     eng::Sprite* tile_lock = nullptr;
     eng::Sprite* video_button = nullptr;
     eng::MenuItem* home_button = nullptr;
-    eng::Vec2 last_touch;
-    int chosen_tile = 0;
+    eng::Vec2 last_touch_;
+    int chosen_tile_ = 0;
     eng::ParticleSystem* tile_particle = nullptr;
     BubbleField bubbles;
 };

@@ -34,7 +34,7 @@ class AudioTest : public ::testing::Test {
         runtime_.reset();
         runtime_.emplace(eng::RuntimeDef{.audio = std::move(backend)});
     }
-    std::optional<test::Captured> runtime_{std::in_place};
+    std::optional<enginetest::Captured> runtime_{std::in_place};
 };
 
 TEST_F(AudioTest, RecordsStateAndTracesEveryRequest) {

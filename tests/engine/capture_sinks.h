@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace test {
+namespace enginetest {
 
 class CapturedLog final : public eng::log::Sink {
   public:
@@ -80,4 +80,4 @@ class Captured {
     eng::Runtime runtime_;
 };
 
-} // namespace test
+} // namespace enginetest

@@ -26,7 +26,7 @@ constexpr eng::host::ClassSpec kSpec{kClass, kMethods};
 class HostTest : public ::testing::Test {
   protected:
     InProcessHost host_{kSpec};
-    std::optional<test::Captured> rt_{eng::RuntimeDef{.host = &host_}};
+    std::optional<enginetest::Captured> rt_{eng::RuntimeDef{.host = &host_}};
 };
 
 TEST_F(HostTest, FoundMethodIsCalledRecordedAndTraced) {
@@ -249,7 +249,7 @@ class RaisingHost final : public eng::host::HostVM, public eng::host::HostEnv {
 
 TEST(HostExceptions, AFailedLookupClearsWhatTheHostRaised) {
     RaisingHost host;
-    test::Captured captured({.host = &host});
+    enginetest::Captured captured({.host = &host});
     StaticMethodInfo info;
     EXPECT_FALSE(eng::host::getStaticMethodInfo(info, "org/example/Missing", "rateUs", "()V"));
     EXPECT_FALSE(host.pending_);

@@ -12,7 +12,7 @@
 namespace {
 
 TEST(Log, SinkGetsFormattedLinesOnTwoChannels) {
-    test::Captured captured;
+    enginetest::Captured captured;
     auto& log = captured.log;
     eng::log::debug("main", "videos%d", 7);
     eng::log::debug("game", "Get Scale Height %f", 0.9);
@@ -56,7 +56,7 @@ TEST(LogThreads, DefaultSinkKeepsLinesWholeAcrossThreads) {
 TEST(TraceThreads, EmitWithoutSinkDoesNothingAndSinkSeesKindAndDetail) {
     eng::trace::emit("scene", "Home_screen"); // no sink: nothing happens
     {
-        test::Captured captured;
+        enginetest::Captured captured;
         auto& trace = captured.trace;
         eng::trace::emit("scene", "Home_screen");
         eng::trace::emit("store-flush");

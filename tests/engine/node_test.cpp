@@ -214,7 +214,7 @@ TEST(SceneTrace, ShowsTheNameTheGameGaveTheScene) {
         {"", "", nullptr, "scene"},
     };
     for (const Case& c : cases) {
-        test::Captured captured;
+        enginetest::Captured captured;
         auto scene = eng::Scene::create();
         scene->setName(c.sceneName);
         scene->setTraceName(c.traceName);

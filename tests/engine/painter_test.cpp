@@ -71,7 +71,7 @@ class PainterTest : public ::testing::Test {
     fs::path dir_ = fs::temp_directory_path() / ("gf-painter-test-" + std::to_string(::getpid()));
     // 576 x 768: three quarters of a pixel per design point.
     eng::RecordingRenderer recorder_;
-    test::CapturedLog log_;
+    enginetest::CapturedLog log_;
     std::optional<eng::Runtime> runtime_;
     eng::Scene* scene_ = nullptr;
 };

@@ -36,7 +36,7 @@ class Capture {
         ~KeptPaths() { assets::setSearchPaths(saved); }
     };
     KeptPaths paths_;
-    test::Captured captured_;
+    enginetest::Captured captured_;
 };
 
 // A scratch assets folder that is the only search path while it lives.

@@ -92,7 +92,7 @@ class PictureLimits : public ::testing::Test {
 
     fs::path dir_ = fs::temp_directory_path() / ("gf-picture-limits-" + std::to_string(::getpid()));
     eng::RecordingRenderer recorder_;
-    test::CapturedLog log_;
+    enginetest::CapturedLog log_;
     std::optional<eng::Runtime> runtime_;
     eng::Scene* scene_ = nullptr;
 };

@@ -102,8 +102,8 @@ TEST_F(RuntimeTest, InstallsTheDescriptionAndPutsEverythingBack) {
     }
     int audioCalls = 0;
     eng::headless::InProcessHost host{eng::host::ClassSpec{}};
-    test::CapturedLog log;
-    test::CapturedTrace trace;
+    enginetest::CapturedLog log;
+    enginetest::CapturedTrace trace;
     {
         eng::Runtime runtime({.audio = std::make_unique<CountingAudio>(audioCalls),
                               .host = &host,
@@ -165,7 +165,7 @@ TEST_F(RuntimeTest, InstallsTheDescriptionAndPutsEverythingBack) {
 // when that frame begins; each frame's flushes in one write at its end.
 TEST_F(RuntimeTest, TheLaunchAndEachFrameWriteTheStoreOnce) {
     const fs::path store = dir_ / "store.txt";
-    test::CapturedLog log;
+    enginetest::CapturedLog log;
     std::optional<eng::Runtime> runtime;
     runtime.emplace(eng::RuntimeDef{.log = &log, .settingsPath = store, .createSettingsFile = true});
     ASSERT_TRUE(fs::exists(store)); // made at once
@@ -246,7 +246,7 @@ TEST_F(RuntimeTest, OnlyOneLivesAtATime) {
 
 TEST_F(RuntimeTest, AStoreThatCannotBeMadeLeavesNothingInstalled) {
     eng::headless::InProcessHost host{eng::host::ClassSpec{}};
-    test::CapturedLog log;
+    enginetest::CapturedLog log;
     const fs::path store = dir_ / "no-such-folder" / "store.txt";
     std::string message;
     try {

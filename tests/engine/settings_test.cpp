@@ -121,8 +121,8 @@ class SettingsTest : public ::testing::Test {
 
     fs::path dir_;
     fs::path path_;
-    test::Captured captured_;
-    test::CapturedLog& log_ = captured_.log;
+    enginetest::Captured captured_;
+    enginetest::CapturedLog& log_ = captured_.log;
 };
 
 TEST_F(SettingsTest, ValuesSurviveFlushAndReopen) {
@@ -663,7 +663,7 @@ isWholeState(const std::map<std::string, eng::SettingsStore::Value, std::less<>>
 // state, never older than one seen before; the next open removes the
 // temporary file the writer may have left, and the next close the lock
 // file, so nothing but the store stays in the folder.
-void killWhileWriting(const fs::path& dir, const fs::path& path, Writes how, const test::CapturedLog& log) {
+void killWhileWriting(const fs::path& dir, const fs::path& path, Writes how, const enginetest::CapturedLog& log) {
     std::mt19937 rng(2024);
     std::uniform_int_distribution<int> delayMicros(0, 4000);
     int lastState = 0;

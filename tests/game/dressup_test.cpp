@@ -50,7 +50,7 @@ class DressupTest : public gametest::GameTest {
         tap_at({kSlotX, kSlotY[static_cast<std::size_t>(slot - 1)]}, after);
     }
 
-    const ItemPanel& panel() const { return screen_->panel(); }
+    const ItemPanel& panel() const { return screen_->item_panel(); }
     eng::Sprite* thumb(Category c, int i) const {
         return panel().nodes(c).thumbnails[static_cast<std::size_t>(i)];
     }

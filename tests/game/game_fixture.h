@@ -135,8 +135,8 @@ class GameTest : public ::testing::Test {
     }
 
     eng::headless::InProcessHost host_{game::kHostClass};
-    test::CapturedLog log_;
-    test::CapturedTrace trace_;
+    enginetest::CapturedLog log_;
+    enginetest::CapturedTrace trace_;
     std::optional<eng::Runtime> runtime_;
 };
 

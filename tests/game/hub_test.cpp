@@ -64,7 +64,7 @@ TEST_F(HubTest, RateUsGateOnlyOnTheFirstFrame) {
         const std::size_t from = mark();
         tap(centre(*tile));
         frames(1);
-        EXPECT_EQ(hub->get_chosen_tile(), 3);
+        EXPECT_EQ(hub->chosen_tile(), 3);
         EXPECT_EQ(traced_since(from, "effect level_viewtap.mp3"), 1);
         eng::Node* popup = find(*hub, "Rate_Us_Popup_screen");
         EXPECT_EQ(popup != nullptr, c.popup);
@@ -129,7 +129,7 @@ TEST_F(HubTest, TileParticleFollowsTheFingerForATenthOfASecond) {
         EXPECT_EQ(particle->pictureName(), "ExplodingRing.plist");
         EXPECT_EQ(particle->localZOrder(), 5000);
         EXPECT_EQ(particle->position(), c.expected != none ? c.expected : p);
-        EXPECT_EQ(hub->get_chosen_tile(), 1);
+        EXPECT_EQ(hub->chosen_tile(), 1);
         EXPECT_TRUE(hub->isScheduled("spa_replace"));
         TearDown();
     }
@@ -153,7 +153,7 @@ TEST_F(HubTest, ShrunkHubTestsTilesWithTheCorrectedMappedPoint) {
         const eng::Node* tile = find(*hub, "spa_tile");
         tap({centre(*tile).x, c.world_y});
         frames(1);
-        EXPECT_EQ(hub->get_chosen_tile(), c.hit ? 1 : 0);
+        EXPECT_EQ(hub->chosen_tile(), c.hit ? 1 : 0);
         TearDown();
     }
 }
@@ -174,7 +174,7 @@ TEST_F(HubTest, OverlappingBubblesPopTogetherAndTheTileUnderThemOpens) {
     EXPECT_EQ(log_count("bubble fuitu"), 2);
     // Newest first: the older bubble is the last hit.
     EXPECT_EQ(field.last_popped(), older_tag);
-    EXPECT_EQ(hub->get_chosen_tile(), 2);
+    EXPECT_EQ(hub->chosen_tile(), 2);
     EXPECT_TRUE(hub->isScheduled("makeup_replace"));
 
     frames(1);
@@ -269,14 +269,14 @@ TEST_F(HubTest, VideoButtonLocksInputForEightTenths) {
     tap(centre(*find(*hub, "spa_tile")));
     back();
     seconds(0.5);
-    EXPECT_EQ(hub->get_chosen_tile(), 0);
+    EXPECT_EQ(hub->chosen_tile(), 0);
     EXPECT_EQ(scene_name(), "level_screen");
 
     seconds(0.3);
     EXPECT_TRUE(eng::director().events().isEnabled());
     tap(centre(*find(*hub, "spa_tile")));
     frames(1);
-    EXPECT_EQ(hub->get_chosen_tile(), 1);
+    EXPECT_EQ(hub->chosen_tile(), 1);
 }
 
 TEST_F(HubTest, BackKeyAndHomeButtonLeadToTheMainMenu) {
@@ -346,7 +346,7 @@ TEST_F(RatePopupTest, BackdropKeepsTapsFromTheHub) {
     bubble_at(hub->bubble_field(), centre(*find(*hub, "spa_tile")));
     tap(centre(*find(*hub, "spa_tile")));
     frames(1);
-    EXPECT_EQ(hub->get_chosen_tile(), 3);
+    EXPECT_EQ(hub->chosen_tile(), 3);
     EXPECT_FALSE(hub->isScheduled("spa_replace"));
     EXPECT_EQ(trace_count("effect Bubble_pop.mp3"), 0);
     EXPECT_EQ(find(*popup, "popup_sprite")->position(), eng::Vec2(384.0f, 512.0f));
@@ -366,7 +366,7 @@ TEST_F(RatePopupTest, CloseHidesAndChangesNothing) {
     // The hub works again once the popup is out of the way.
     tap(centre(*find(*hub, "spa_tile")));
     frames(1);
-    EXPECT_EQ(hub->get_chosen_tile(), 1);
+    EXPECT_EQ(hub->chosen_tile(), 1);
 }
 
 TEST_F(RatePopupTest, RateOpensTheRatingPageAndTheTile) {

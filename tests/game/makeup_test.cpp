@@ -114,35 +114,35 @@ TEST_F(MakeupTest, FreshScreenWearsItsFirstPicturesWithEverythingParked) {
     }
     EXPECT_EQ(thumbnails, 90);
     EXPECT_EQ(markers, 45);
-    EXPECT_EQ(screen_->get_tool_page(), 1);
+    EXPECT_EQ(screen_->tool_page(), 1);
     EXPECT_EQ(panel().open_category_index(), -1);
     EXPECT_TRUE(screen_->isScheduled("lock_open"));
 }
 
 TEST_F(MakeupTest, ToolPanelPagesAndItsUnclampedCounter) {
     tool_next();
-    EXPECT_EQ(screen_->get_tool_page(), 2);
+    EXPECT_EQ(screen_->tool_page(), 2);
     expect_at(screen_->tool_back_button, 40, 260, "back button on page 2");
     expect_at(screen_->tool_icon[lens], -1500, 200, "lens away");
     expect_at(screen_->tool_icon[hair], 150, 101.673973f, "hair on page 2");
 
     tool_next();
-    EXPECT_EQ(screen_->get_tool_page(), 3);
+    EXPECT_EQ(screen_->tool_page(), 3);
     expect_at(screen_->tool_next_button, 7350.422363f, 260, "next button away");
     expect_at(screen_->tool_icon[lips], -3800, 230, "lips away");
     expect_at(screen_->tool_icon[necklace], 620, 126, "necklace on page 3");
 
     tool_next(); // the next button is off screen: nothing
-    EXPECT_EQ(screen_->get_tool_page(), 3);
+    EXPECT_EQ(screen_->tool_page(), 3);
 
     tool_back();
-    EXPECT_EQ(screen_->get_tool_page(), 2);
+    EXPECT_EQ(screen_->tool_page(), 2);
     expect_at(screen_->tool_next_button, 725.422363f, 260, "next button back");
     expect_at(screen_->tool_icon[earring], 3800, 101, "earring away");
     expect_at(screen_->tool_icon[blush], 650, 126.632988f, "blush on page 2");
 
     tool_back();
-    EXPECT_EQ(screen_->get_tool_page(), 1);
+    EXPECT_EQ(screen_->tool_page(), 1);
     expect_at(screen_->tool_back_button, -40, 260, "back button partly off");
     expect_at(screen_->tool_icon[blush], 6500, 200, "blush away");
     expect_at(screen_->tool_icon[eyelash], 381.004486f, 132.623138f, "eyelash on page 1");
@@ -150,15 +150,15 @@ TEST_F(MakeupTest, ToolPanelPagesAndItsUnclampedCounter) {
     // The visible sliver of the back button on page 1 still counts.
     const long clicks = trace_count("effect click.mp3");
     tool_back(3.0f);
-    EXPECT_EQ(screen_->get_tool_page(), 0);
+    EXPECT_EQ(screen_->tool_page(), 0);
     EXPECT_EQ(trace_count("effect click.mp3"), clicks + 1);
     expect_at(screen_->tool_back_button, -40, 260, "nothing moved");
     expect_at(screen_->tool_icon[lens], 150, 101.673973f, "nothing moved");
     tool_next();
-    EXPECT_EQ(screen_->get_tool_page(), 1);
+    EXPECT_EQ(screen_->tool_page(), 1);
     expect_at(screen_->tool_icon[hair], 1500, 200, "page 1 again, nothing moved");
     tool_next();
-    EXPECT_EQ(screen_->get_tool_page(), 2);
+    EXPECT_EQ(screen_->tool_page(), 2);
 }
 
 TEST_F(MakeupTest, NecklaceOpensPagesAndAppliesOnItsOwnSlotHeights) {

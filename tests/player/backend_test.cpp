@@ -184,7 +184,7 @@ TEST_F(BackendTest, ARealPictureFileWinsOverTheManifest) {
 }
 
 TEST_F(BackendTest, APictureBombIsDrawnAsItsPlaceholderWithoutBeingDecoded) {
-    test::CapturedLog log;
+    enginetest::CapturedLog log;
     start({.log = &log});
     scene_->addChild(eng::Sprite::create("bomb.png"))->setPosition(384, 512);
     draw();

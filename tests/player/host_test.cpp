@@ -370,7 +370,7 @@ TEST_F(LoopTest, APhoneAppSentToTheBackgroundAndBackRunsTheHooksOnce) {
 // flushed before (here its launch, before any frame) is on the disk once it
 // is there.
 TEST_F(LoopTest, AnAppSentToTheBackgroundHasWhatItFlushedOnTheDisk) {
-    const gftest::ScratchDir dir("loop-store");
+    const supporttest::ScratchDir dir("loop-store");
     const std::filesystem::path store = dir.path() / "store.txt";
     start({.renderer = &platform_->sceneRenderer(), .host = &host_, .settingsPath = store});
     eng::settings().setInt("temp2", 1);
@@ -379,7 +379,7 @@ TEST_F(LoopTest, AnAppSentToTheBackgroundHasWhatItFlushedOnTheDisk) {
     frame();
     pushType(SDL_APP_WILLENTERBACKGROUND);
     loop_->pumpEvents();
-    EXPECT_NE(gftest::readFile(store).find("int temp2 1\n"), std::string::npos);
+    EXPECT_NE(supporttest::readFile(store).find("int temp2 1\n"), std::string::npos);
     runtime_.reset();
 }
 

@@ -8,7 +8,7 @@
 
 namespace {
 
-using gftest::SimHarness;
+using supporttest::SimHarness;
 
 struct Case {
     const char* name;
@@ -16,7 +16,7 @@ struct Case {
 };
 
 std::string scenario(const char* file) {
-    return gftest::readFile(SimHarness::scenario(file));
+    return supporttest::readFile(SimHarness::scenario(file));
 }
 
 TEST(PlayerRecord, AScriptedSessionRecordedReplaysWithTheScriptsOwnTrace) {
@@ -48,9 +48,9 @@ TEST(PlayerRecord, AScriptedSessionRecordedReplaysWithTheScriptsOwnTrace) {
     for (const Case& c : cases) {
         const SimHarness sim("player-record");
         sim.write("session.txt", c.script);
-        gftest::ProcessOptions in;
+        supporttest::ProcessOptions in;
         in.dir = sim.dir();
-        const gftest::ProcessResult player = gftest::runProgram(
+        const supporttest::ProcessResult player = supporttest::runProgram(
             GF_PLAYER_BIN,
             {"--offscreen", "--fast", "--lang", "en", "--script", "session.txt", "--record", "rec.txt"}, in);
         ASSERT_EQ(player.status, 0) << c.name << ": " << player.err;
@@ -58,8 +58,8 @@ TEST(PlayerRecord, AScriptedSessionRecordedReplaysWithTheScriptsOwnTrace) {
         const std::string recording = sim.read("rec.txt");
         EXPECT_NE(recording.find("# Replay: glimmerfall-sim --seed 1 rec.txt\n"), std::string::npos)
             << recording;
-        const gftest::SimRun original = sim.run({"--trace", "original.txt", "session.txt"});
-        const gftest::SimRun replay = sim.run({"--trace", "replay.txt", "rec.txt"});
+        const supporttest::SimRun original = sim.run({"--trace", "original.txt", "session.txt"});
+        const supporttest::SimRun replay = sim.run({"--trace", "replay.txt", "rec.txt"});
         ASSERT_EQ(original.status, 0) << c.name << ": " << original.err;
         ASSERT_EQ(replay.status, 0) << c.name << ": " << replay.err;
         EXPECT_GT(original.lines().size(), 100u) << c.name;
@@ -70,9 +70,9 @@ TEST(PlayerRecord, AScriptedSessionRecordedReplaysWithTheScriptsOwnTrace) {
 TEST(PlayerRecord, ARecordingThatCannotBeWrittenFailsWithItsReason) {
     const SimHarness sim("player-record-bad");
     sim.write("session.txt", "wait 1\n");
-    gftest::ProcessOptions in;
+    supporttest::ProcessOptions in;
     in.dir = sim.dir();
-    const gftest::ProcessResult r = gftest::runProgram(
+    const supporttest::ProcessResult r = supporttest::runProgram(
         GF_PLAYER_BIN,
         {"--offscreen", "--fast", "--script", "session.txt", "--record", "/proc/no/such/rec.txt"}, in);
     EXPECT_EQ(r.status, 1);

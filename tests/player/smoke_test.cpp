@@ -40,10 +40,10 @@ struct Shot {
 class PlayerSmoke : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
-        dir_ = std::make_unique<gftest::ScratchDir>("player-smoke");
-        gftest::ProcessOptions in;
+        dir_ = std::make_unique<supporttest::ScratchDir>("player-smoke");
+        supporttest::ProcessOptions in;
         in.dir = dir_->path();
-        const gftest::ProcessResult r = gftest::runProgram(
+        const supporttest::ProcessResult r = supporttest::runProgram(
             GF_PLAYER_BIN,
             {"--offscreen", "--fast", "--size", std::to_string(kWidth) + "x" + std::to_string(kHeight),
              "--store", "store.txt", "--lang", "en", "--script", GF_SOURCE_DIR "/tests/player/smoke.txt"},
@@ -64,14 +64,14 @@ class PlayerSmoke : public ::testing::Test {
         dir_.reset();
     }
 
-    static std::unique_ptr<gftest::ScratchDir> dir_;
+    static std::unique_ptr<supporttest::ScratchDir> dir_;
     static std::string output_;
     static std::string stderr_;
     static int status_;
     static std::map<std::string, Shot> shots_;
 };
 
-std::unique_ptr<gftest::ScratchDir> PlayerSmoke::dir_;
+std::unique_ptr<supporttest::ScratchDir> PlayerSmoke::dir_;
 std::string PlayerSmoke::output_;
 std::string PlayerSmoke::stderr_;
 int PlayerSmoke::status_ = -1;
@@ -199,10 +199,10 @@ TEST(PlayerFresh, PlaysOnAFreshStoreAndLeavesTheSavedOneAlone) {
 // player says so, names what to run instead and stops, instead of playing
 // unseen until it is killed.
 TEST(PlayerWithoutDisplay, SaysSoAndExits) {
-    gftest::ProcessOptions in;
+    supporttest::ProcessOptions in;
     in.unset = {"DISPLAY", "WAYLAND_DISPLAY"};
     in.timeout = std::chrono::seconds(30);
-    const gftest::ProcessResult r = gftest::runProgram(GF_PLAYER_BIN, {}, in);
+    const supporttest::ProcessResult r = supporttest::runProgram(GF_PLAYER_BIN, {}, in);
     const std::string out = r.out + r.err;
     EXPECT_FALSE(r.timedOut) << out;
     EXPECT_EQ(r.status, 1) << out;

@@ -47,7 +47,7 @@ struct Drawn {
 // The scenario as the runner plays it (fresh store, seed 1, English, full
 // scale), with a recording renderer that draws the frame at each dump.
 std::map<std::string, Drawn> drawnAtDumps(const std::string& scenario) {
-    const sim::Script script = sim::ScriptParser().parseFile(gftest::SimHarness::scenario(scenario).string());
+    const sim::Script script = sim::ScriptParser().parseFile(supporttest::SimHarness::scenario(scenario).string());
     eng::headless::InProcessHost host(game::kHostClass);
     host.setAnswer("getScaleLevel", "()F", 1.0f);
     eng::RecordingRenderer recorder; // 576 x 768, the player's default window

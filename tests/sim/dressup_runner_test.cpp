@@ -12,7 +12,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using gftest::Json;
+using supporttest::Json;
 
 // From the main menu to the dress-up screen, its buttons at rest.
 constexpr const char* kToDressup = "wait 10.7\n"
@@ -27,7 +27,7 @@ class DressupRunnerTest : public ::testing::Test {
     // without their times.
     std::vector<std::string> run(const fs::path& script, std::vector<std::string> args = {}) {
         args.push_back(script.string());
-        const gftest::SimRun r = sim_.run(args);
+        const supporttest::SimRun r = sim_.run(args);
         EXPECT_EQ(r.status, 0) << r.err;
         return r.untimedLines();
     }
@@ -38,7 +38,7 @@ class DressupRunnerTest : public ::testing::Test {
 
     Json dump(const std::string& name) const { return sim_.dump(name); }
     static const Json* node(const Json& d, const std::string& path) {
-        return gftest::SimHarness::node(d, path);
+        return supporttest::SimHarness::node(d, path);
     }
     static void expect_node_at(const Json& d, const std::string& path, double x, double y) {
         const Json* n = node(d, path);
@@ -50,14 +50,14 @@ class DressupRunnerTest : public ::testing::Test {
         return std::count(trace.begin(), trace.end(), line);
     }
 
-    gftest::SimHarness sim_{"dressup-runner"};
+    supporttest::SimHarness sim_{"dressup-runner"};
 };
 
 // The reward arrives on the host's own thread.
 using DressupRunnerThreads = DressupRunnerTest;
 
 TEST_F(DressupRunnerThreads, NecklaceSevenIsUnlockedAndWorn) {
-    const auto trace = run(gftest::SimHarness::scenario("dressup-necklace-unlock.txt"));
+    const auto trace = run(supporttest::SimHarness::scenario("dressup-necklace-unlock.txt"));
     EXPECT_EQ(count(trace, "scene Dressup_playarea"), 1);
     EXPECT_EQ(count(trace, "log videos7"), 1);
     EXPECT_EQ(count(trace, "host callRewardedVideo ()V"), 1);
@@ -98,7 +98,7 @@ TEST_F(DressupRunnerThreads, NecklaceSevenIsUnlockedAndWorn) {
 }
 
 TEST_F(DressupRunnerTest, UnlockFromAnEarlierRunKeepsTheMarkersAway) {
-    run(gftest::SimHarness::scenario("dressup-necklace-unlock.txt"), {"--store", "store.txt"});
+    run(supporttest::SimHarness::scenario("dressup-necklace-unlock.txt"), {"--store", "store.txt"});
     // The next launch of the same installation: necklace 7 is worn at once.
     const auto trace = run_text(std::string(kToDressup) + "tap 70 494.029541\n"
                                                           "wait 2.0\n"

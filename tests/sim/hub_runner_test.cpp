@@ -7,28 +7,28 @@
 
 namespace {
 
-using gftest::Json;
+using supporttest::Json;
 
-using gftest::SimHarness;
+using supporttest::SimHarness;
 
 // From the main menu's play button to the hub; a tap on the third tile in the
 // hub's first frame opens the popup, whose backdrop keeps a tap from the spa
 // tile; the back key leads to the main menu.
 TEST(HubRunner, GateTapPopupAndBackKey) {
     const SimHarness sim("hub-runner");
-    const gftest::SimRun r = sim.script("wait 10.5\n"
-                                        "tap 384 200\n"
-                                        "frames 1\n"
-                                        "tap 374.24 280.27\n"
-                                        "frames 1\n"
-                                        "dump gate.json\n"
-                                        "tap 186.72 700.56\n"
-                                        "wait 0.5\n"
-                                        "dump shown.json\n"
-                                        "back\n"
-                                        "frames 1\n"
-                                        "dump menu.json\n",
-                                        {"--trace", "trace.txt"});
+    const supporttest::SimRun r = sim.script("wait 10.5\n"
+                                             "tap 384 200\n"
+                                             "frames 1\n"
+                                             "tap 374.24 280.27\n"
+                                             "frames 1\n"
+                                             "dump gate.json\n"
+                                             "tap 186.72 700.56\n"
+                                             "wait 0.5\n"
+                                             "dump shown.json\n"
+                                             "back\n"
+                                             "frames 1\n"
+                                             "dump menu.json\n",
+                                             {"--trace", "trace.txt"});
     ASSERT_EQ(r.status, 0) << r.err;
 
     const Json gate = sim.dump("gate.json");

@@ -10,8 +10,8 @@
 
 namespace {
 
-using gftest::SimHarness;
-using gftest::SimRun;
+using supporttest::SimHarness;
+using supporttest::SimRun;
 
 std::vector<std::string> with(std::vector<std::string> args, const std::vector<std::string>& more) {
     args.insert(args.end(), more.begin(), more.end());

@@ -22,17 +22,17 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using gftest::Json;
+using supporttest::Json;
 
-using gftest::readFile;
-using gftest::SimRun;
-using gftest::writeFile;
+using supporttest::readFile;
+using supporttest::SimRun;
+using supporttest::writeFile;
 
 std::vector<std::string> lines(const std::string& text) {
-    return gftest::splitLines(text);
+    return supporttest::splitLines(text);
 }
 std::string afterTime(const std::string& line) {
-    return gftest::untimed(line);
+    return supporttest::untimed(line);
 }
 
 // Limits the size of the files written while it lives, the runner's too (it
@@ -66,7 +66,7 @@ class RunnerTest : public ::testing::Test {
     // Runs the runner in the test folder. stdinText, when given, is its
     // standard input.
     SimRun run(const std::vector<std::string>& args, const std::string* stdinText = nullptr) {
-        gftest::ProcessOptions options;
+        supporttest::ProcessOptions options;
         if (stdinText) {
             options.input = *stdinText;
         }
@@ -81,11 +81,11 @@ class RunnerTest : public ::testing::Test {
     Json dump(const std::string& name) { return sim_.dump(name); }
 
     static const Json* node(const Json& d, const std::string& path) {
-        return gftest::SimHarness::node(d, path);
+        return supporttest::SimHarness::node(d, path);
     }
     static const Json* node(Json&&, const std::string&) = delete;
 
-    gftest::SimHarness sim_{"runner-test"};
+    supporttest::SimHarness sim_{"runner-test"};
     const fs::path& dir_ = sim_.dir();
 };
 
@@ -359,7 +359,7 @@ TEST_F(RunnerTest, StopSignalsRemoveTheTemporaryFolders) {
 TEST_F(RunnerTest, DamagedStoreThatCannotBeMovedAsideDoesNotHang) {
     const std::string store(250, 's');
     writeFile(dir_ / store, "damaged\n");
-    gftest::ProcessOptions options;
+    supporttest::ProcessOptions options;
     options.timeout = std::chrono::seconds(20);
     const SimRun r = sim_.script("wait 1\n", {"--store", store}, options);
     EXPECT_FALSE(r.timedOut) << "a hang; " << r.err;
@@ -731,7 +731,7 @@ TEST_F(RunnerTest, SettingsPanelSwitchesSound) {
 
 TEST_F(RunnerTest, ExampleScenariosRunToTheirEnd) {
     for (const char* name : {"first-launch.txt", "dressup-necklace-unlock.txt"}) {
-        const fs::path src = gftest::SimHarness::scenario(name);
+        const fs::path src = supporttest::SimHarness::scenario(name);
         const SimRun r = run({src.string()});
         EXPECT_EQ(r.status, 0) << name << ": " << r.err;
     }

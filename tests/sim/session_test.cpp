@@ -67,7 +67,7 @@ TEST(SessionsInOneProcess, TheSameScriptTwiceWritesTheSameBytes) {
     for (const char* name :
          {"first-launch.txt", "dressup-necklace-unlock.txt", "makeup-session.txt", "spa-playthrough.txt"}) {
         SCOPED_TRACE(name);
-        const fs::path script = gftest::SimHarness::scenario(name);
+        const fs::path script = supporttest::SimHarness::scenario(name);
         const auto first = playInProcess(script);
         const auto second = playInProcess(script);
         ASSERT_TRUE(first.contains("trace.txt"));
@@ -122,7 +122,7 @@ TEST(SessionsInOneProcess, AFirstLaunchWritesTheStoreTwice) {
         }
         return ran;
     };
-    playWithHooks(sim::ScriptParser().parseFile(gftest::SimHarness::scenario("first-launch.txt").string()),
+    playWithHooks(sim::ScriptParser().parseFile(supporttest::SimHarness::scenario("first-launch.txt").string()),
                   store, hooks, "trace.txt");
 
     EXPECT_LE(eng::settings().fileWrites() - before, 2u);

@@ -10,11 +10,12 @@
 
 namespace {
 
-using gftest::Json;
+using supporttest::Json;
 
 TEST(SpaRunner, PlaythroughFromTheHubToTheEndAndBack) {
-    const gftest::SimHarness sim("spa-runner");
-    const gftest::SimRun r = sim.run({gftest::SimHarness::scenario("spa-playthrough.txt").string()});
+    const supporttest::SimHarness sim("spa-runner");
+    const supporttest::SimRun r =
+        sim.run({supporttest::SimHarness::scenario("spa-playthrough.txt").string()});
     ASSERT_EQ(r.status, 0) << r.err;
 
     const std::vector<std::string> trace = r.untimedLines();

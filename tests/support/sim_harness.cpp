@@ -19,7 +19,7 @@
 
 extern char** environ;
 
-namespace gftest {
+namespace supporttest {
 
 std::string readFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -340,4 +340,4 @@ const Json* SimHarness::node(const Json& dump, const std::string& path) {
     return nullptr;
 }
 
-} // namespace gftest
+} // namespace supporttest

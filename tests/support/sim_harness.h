@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace gftest {
+namespace supporttest {
 
 namespace fs = std::filesystem;
 // A parsed dump; its objects keep the order of their fields.
@@ -117,4 +117,4 @@ class SimHarness {
     ScratchDir scratch_;
 };
 
-} // namespace gftest
+} // namespace supporttest

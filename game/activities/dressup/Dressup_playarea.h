@@ -37,8 +37,8 @@ class Dressup_playarea : public Screen<Dressup_playarea> {
     // Callback of video_button.
     void VideoADS_clicked(eng::MenuItem* sender);
 
-    const ItemPanel& panel() const { return panel_; }
-    ItemPanel& panel() { return panel_; }
+    const ItemPanel& item_panel() const { return panel_; }
+    ItemPanel& item_panel() { return panel_; }
     const BubbleField& bubble_field() const { return bubbles; }
     BubbleField& bubble_field() { return bubbles; }
 

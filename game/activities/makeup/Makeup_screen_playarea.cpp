@@ -24,11 +24,11 @@ bool hit(const eng::Node* node, eng::Vec2 p) {
 
 Makeup_screen_playarea::Makeup_screen_playarea()
     : Screen(kTraits),
-      panel(*this, kPanelStyle, kCatalogue, [this](float seconds) { input_lockout(seconds); }) {}
+      panel_(*this, kPanelStyle, kCatalogue, [this](float seconds) { input_lockout(seconds); }) {}
 
 bool Makeup_screen_playarea::build() {
-    tool_page = 1;
-    panel.set_factors(sx, sy);
+    tool_page_ = 1;
+    panel_.set_factors(sx, sy);
 
     auto sprite = [this](const char* picture, const char* name, eng::Vec2 design, float scale, int z = 0) {
         auto s = eng::Sprite::create(picture);
@@ -41,7 +41,7 @@ bool Makeup_screen_playarea::build() {
     character_sprite = sprite("makeup_Character.png", "character_sprite", kCharacterPlace, 1.0f);
 
     for (const WornLayer& layer : kWornLayers) {
-        panel.add_worn_sprite(index_of(layer.category), layer.position, sx, sy, layer.z);
+        panel_.add_worn_sprite(index_of(layer.category), layer.position, sx, sy, layer.z);
     }
 
     tool_panel = sprite("Penal.png", "tool_panel", kToolPanelPlace, 1.0f);
@@ -57,12 +57,12 @@ bool Makeup_screen_playarea::build() {
         s->setScale(sx, sy);
         eng::Sprite* icon = add_named(*this, std::move(s), field_name("tool_icon", row.key));
         tool_icon[tool.category] = icon;
-        panel.set_category_button(index_of(tool.category), icon);
+        panel_.set_category_button(index_of(tool.category), icon);
     }
 
-    panel.add_side_panel("Side-Penal.png", kSidePanelStart, kSidePanelScale * sx, kSidePanelScale * sy, 0);
-    panel.add_next_arrow("Next_Arrow.png", kNextArrowStart, sx, sy, 0);
-    panel.add_prev_arrow("Prew_Arrow.png", kPrevArrowStart, sx, sy, 0);
+    panel_.add_side_panel("Side-Penal.png", kSidePanelStart, kSidePanelScale * sx, kSidePanelScale * sy, 0);
+    panel_.add_next_arrow("Next_Arrow.png", kNextArrowStart, sx, sy, 0);
+    panel_.add_prev_arrow("Prew_Arrow.png", kPrevArrowStart, sx, sy, 0);
 
     // Parked thumbnails keep the height of their slot, so that they slide in
     // level with it.
@@ -70,7 +70,7 @@ bool Makeup_screen_playarea::build() {
         const ItemCategory& row = kCatalogue[c];
         const float scale = row.scale.open_scale;
         for (int i = 1; i <= kItemsPerCategory; ++i) {
-            eng::Sprite* t = panel.add_thumbnail(static_cast<int>(c), i, kParkPoint, scale, 0);
+            eng::Sprite* t = panel_.add_thumbnail(static_cast<int>(c), i, kParkPoint, scale, 0);
             t->setScale(scale * sx, scale * sy);
             const auto slot = static_cast<std::size_t>((i - 1) % kSlots);
             const float y = i > kFreeItems ? row.move.page1_y[slot] : row.move.page0_open_y[slot];
@@ -81,7 +81,7 @@ bool Makeup_screen_playarea::build() {
         const ItemCategory& row = kCatalogue[c];
         for (int k = 1; k <= kSlots; ++k) {
             eng::Sprite* m =
-                panel.add_lock_marker(index_of(c), k, "getitem_free_1.png", kParkPoint, sx, sy, kMarkerZ);
+                panel_.add_lock_marker(index_of(c), k, "getitem_free_1.png", kParkPoint, sx, sy, kMarkerZ);
             m->setTag(k);
             m->setPosition(at(kPanelStyle.park_x, row.move.page1_y[static_cast<std::size_t>(k - 1)]));
         }
@@ -116,7 +116,7 @@ void Makeup_screen_playarea::touch_began(eng::Vec2 point, const eng::Touch&) {
     if (hit(tool_back_button, point)) {
         tool_panel_back();
     }
-    panel.handle_touch(point);
+    panel_.handle_touch(point);
 }
 
 void Makeup_screen_playarea::set_tool_page_places(const ToolPageSwitch& page) {
@@ -132,9 +132,9 @@ void Makeup_screen_playarea::set_tool_page_places(const ToolPageSwitch& page) {
 
 void Makeup_screen_playarea::tool_panel_forward() {
     eng::audio().playEffect("click.mp3");
-    tool_page += 1;
+    tool_page_ += 1;
     for (const ToolPageSwitch& page : kToolForward) {
-        if (page.new_page == tool_page) {
+        if (page.new_page == tool_page_) {
             set_tool_page_places(page);
         }
     }
@@ -142,25 +142,25 @@ void Makeup_screen_playarea::tool_panel_forward() {
 
 void Makeup_screen_playarea::tool_panel_back() {
     eng::audio().playEffect("click.mp3");
-    tool_page -= 1;
+    tool_page_ -= 1;
     for (const ToolPageSwitch& page : kToolBack) {
-        if (page.new_page == tool_page) {
+        if (page.new_page == tool_page_) {
             set_tool_page_places(page);
         }
     }
 }
 
 void Makeup_screen_playarea::VideoADS_clicked(eng::MenuItem*) {
-    panel.VideoADS_clicked();
+    panel_.VideoADS_clicked();
 }
 
 void Makeup_screen_playarea::lock_open(float dt) {
-    panel.lock_open(dt);
+    panel_.lock_open(dt);
 }
 
 void Makeup_screen_playarea::dump_fields(Json& screen) const {
-    panel.dump_state(screen);
-    screen["tool_page"] = tool_page;
+    panel_.dump_state(screen);
+    screen["tool_page"] = tool_page_;
     // The praise always goes to one fixed point in this activity.
     screen["praise_point"] = point_json(at(kPanelStyle.praise_point.x, kPanelStyle.praise_point.y));
 }

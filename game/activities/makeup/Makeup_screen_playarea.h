@@ -31,9 +31,9 @@ class Makeup_screen_playarea : public Screen<Makeup_screen_playarea> {
     void VideoADS_clicked(eng::MenuItem* sender);
     void lock_open(float dt);
 
-    int get_tool_page() const { return tool_page; }
-    const ItemPanel& item_panel() const { return panel; }
-    ItemPanel& item_panel() { return panel; }
+    int tool_page() const { return tool_page_; }
+    const ItemPanel& item_panel() const { return panel_; }
+    ItemPanel& item_panel() { return panel_; }
 
     eng::Sprite* background_sprite = nullptr;
     eng::Sprite* character_sprite = nullptr;
@@ -54,8 +54,8 @@ class Makeup_screen_playarea : public Screen<Makeup_screen_playarea> {
   private:
     void set_tool_page_places(const makeup::ToolPageSwitch& page);
 
-    ItemPanel panel;
-    int tool_page = 0;
+    ItemPanel panel_;
+    int tool_page_ = 0;
 };
 
 } // namespace game

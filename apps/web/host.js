@@ -23,19 +23,9 @@
 "use strict";
 
 var GlimmerfallHost = (function () {
-    // Every host method the game calls, with its signature.
-    const methods = [
-        ["callRewardedVideo", "()V"], ["displayVideoAds", "()V"], ["AppLovin_FullAd", "()V"],
-        ["showFullAd", "()V"], ["getScaleLevel", "()F"], ["moreGames", "()V"], ["rateUs", "()V"],
-        ["shareApp", "()V"], ["extiDialog", "()V"], ["showAd", "()V"], ["hideAd", "()V"],
-        ["Prealod_fullad", "()V"], ["game_desc", "()V"], ["playphone_showLederBoard", "()V"],
-        ["playphone_submitscore", "()V"], ["showChartboost_FULLAD", "()V"], ["showChartboost_MOREAPP", "()V"],
-        ["showChartboost_VIDEOADD", "()V"], ["Adcolony_V4V_Video", "()V"], ["APPNEXT_VIDEO_AD", "()V"],
-        ["viewBoard", "()V"], ["showLeaderBoard", "()V"], ["shareTwitter", "()V"], ["shareFb", "()V"],
-        ["isSignedIn", "()V"], ["gameServicesSignIn", "()V"], ["gameServicesSignOut", "()V"],
-        ["Submit_Score", "(J)V"], ["unlockAchievement", "()V"], ["incrementAchievement", "()V"],
-        ["showAchievements", "()V"], ["showLeaderboard", "()V"],
-    ];
+    // Every host method the game calls, with its signature: the game's host
+    // table (game/core/HostMethods.h), written in when the page is built.
+    const methods = [/* @HOST_METHODS@ */];
 
     // What each method does in the default host, as on the desktop: an
     // overlay, a notice (link: the page's links option of that name), the

@@ -6,6 +6,7 @@
 #include "Session.h"
 
 #include <core/Game_app.h>
+#include <core/HostMethods.h>
 #include <core/Startup.h>
 #include <emscripten.h>
 #include <engine/Application.h>
@@ -64,7 +65,7 @@ struct Game {
         loop.start();
     }
 
-    eng::web::JsHost host;
+    eng::web::JsHost host{game::kHostClass};
     eng::web::ConsoleLog log;
     eng::web::PersistentFolder folder;
     eng::web::WebRenderer renderer;
@@ -165,7 +166,7 @@ EMSCRIPTEN_KEEPALIVE int gf_web_play_session(const char* text, const char* name,
         return 1;
     }
     if (!sessionHost) {
-        sessionHost = std::make_unique<eng::web::JsHost>();
+        sessionHost = std::make_unique<eng::web::JsHost>(game::kHostClass);
     }
     page::SessionOptions options;
     options.lang = lang;

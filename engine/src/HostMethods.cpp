@@ -39,7 +39,10 @@ const MethodSpec* MethodTable::record(MethodId id, std::span<const Value> args) 
     }
     std::lock_guard lock(mutex_);
     ++counts_[index(*m)];
-    recent_.push({m, {args.begin(), args.end()}});
+    ++total_;
+    if (recent_.capacity() > 0) {
+        recent_.push({m, {args.begin(), args.end()}});
+    }
     return m;
 }
 
@@ -61,7 +64,7 @@ std::uint64_t MethodTable::count(std::string_view name, std::string_view signatu
 
 std::uint64_t MethodTable::total() const {
     std::lock_guard lock(mutex_);
-    return recent_.total();
+    return total_;
 }
 
 } // namespace eng::host

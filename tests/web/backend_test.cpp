@@ -8,6 +8,7 @@
 #include <emscripten.h>
 #include <engine/Director.h>
 #include <engine/Host.h>
+#include <engine/HostMethods.h>
 #include <engine/Layer.h>
 #include <engine/Log.h>
 #include <engine/Runtime.h>
@@ -31,6 +32,21 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kClass = "org/glimmerfall/app/AppActivity";
+// The test's host table: the methods the host offers, whether the object has
+// them or not.
+constexpr eng::host::MethodSpec kMethods[]{
+    {"plain", "()V"},
+    {"displayVideoAds", "()V"},
+    {"notAFunction", "()V"},
+    {"args", "(J)V"},
+    {"args", "(IZFDLjava/lang/String;)V"},
+    {"level", "()F"},
+    {"text", "()F"},
+    {"nothing", "()F"},
+    {"thrower", "()F"},
+    {"thrower", "()V"},
+};
+constexpr eng::host::ClassSpec kSpec{kClass, kMethods};
 
 // clang-format off
 // A host object whose methods keep what they were given in Module.seen.
@@ -130,7 +146,7 @@ class JsHostTest : public ::testing::Test {
         return answer;
     }
 
-    eng::web::JsHost host;
+    eng::web::JsHost host{kSpec};
     Lines log;
     std::vector<std::string> trace;
     std::optional<eng::Runtime> runtime;
@@ -153,6 +169,16 @@ TEST_F(JsHostTest, WhatTheObjectLacksIsAMissingMethod) {
     EXPECT_EQ(
         log.warnings[0],
         "host method org/glimmerfall/app/AppActivity.displayVideoAds ()V not found: no such static method");
+}
+
+// A function of the object that the table does not name is not offered,
+// nor is the object under another class path.
+TEST_F(JsHostTest, OnlyTheTablesClassAndMethodsAreOffered) {
+    EXPECT_FALSE(callVoid("plain", "(I)V"));
+    eng::host::StaticMethodInfo info;
+    EXPECT_FALSE(eng::host::getStaticMethodInfo(info, "org/example/Other", "plain", "()V"));
+    EXPECT_EQ(trace, (std::vector<std::string>{"host-missing plain (I)V", "host-missing plain ()V"}));
+    EXPECT_EQ(seen(), "");
 }
 
 TEST_F(JsHostTest, APageWithoutAHostObjectHasNoClass) {
@@ -311,7 +337,7 @@ TEST(PersistentFolder, WritesBackWhenTheWatchedFileChanges) {
 TEST(FrameLoop, AHiddenTabWritesBackWhatTheGameFlushed) {
     const fs::path folder = "/hidden";
     const fs::path store = freshStoreIn(folder);
-    eng::web::JsHost host;
+    eng::web::JsHost host{kSpec};
     eng::web::PersistentFolder watch(store);
     eng::web::FrameLoop loop(host, &watch);
     {

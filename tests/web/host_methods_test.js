@@ -1,39 +1,31 @@
-// The page's host object against the game: host.js lists every host method
-// the game looks up (name and signature, read from the game's core, where
-// the bridge to the host lives) and no other, and the page's default host and
-// its quiet host have a function for each (a float method answers the scale
-// level), so the page's host can never lag behind the game's calls.
+// The page's host object against the game: the host.js the page is built
+// with lists exactly the game's host table (host_calls prints it: the rows
+// of game/core/HostMethods.h), and the page's default host and its quiet
+// host have a function for each (a float method answers the scale level),
+// so the page's host can never lag behind the game's calls.
 //
-//   node tests/web/host_methods_test.js
+//   node tests/web/host_methods_test.js PAGE/host.js HOST_CALLS.js
 "use strict";
 
 const assert = require("assert");
+const childProcess = require("child_process");
 const fs = require("fs");
-const path = require("path");
 const vm = require("vm");
 
-const root = path.resolve(__dirname, "../..");
-const core = path.join(root, "game/core");
-const game = new Set();
-for (const file of fs.readdirSync(core).filter(function (f) { return /\.(h|cpp)$/.test(f); })) {
-    const text = fs.readFileSync(path.join(core, file), "utf8");
-    // A name beside its signature ("NAME", "()V"), and a call that gives a
-    // name alone, which has the signature "()V": call_void({"NAME"}).
-    for (const m of text.matchAll(/"(\w+)", "(\([A-Z]*\)[VF])"/g)) {
-        game.add(m[1] + " " + m[2]);
-    }
-    for (const m of text.matchAll(/call_void\(\{"(\w+)"\}/g)) {
-        game.add(m[1] + " ()V");
-    }
-}
-assert.ok(game.size >= 20, "the game's host calls were not found in game/core (" + game.size + ")");
+const [hostJs, hostCalls] = process.argv.slice(2);
+assert.ok(hostJs && hostCalls, "usage: host_methods_test.js PAGE/host.js HOST_CALLS.js");
+
+const listing = childProcess.execFileSync(process.execPath, [hostCalls], { encoding: "utf8" }).split("\n");
+const table = listing.filter(function (l) { return /^\w+ \(/.test(l); });
+assert.ok(table.length >= 20, "host_calls listed " + table.length + " host methods");
 
 const context = { location: { origin: "http://127.0.0.1", pathname: "/" } };
 vm.createContext(context);
-vm.runInContext(fs.readFileSync(path.join(root, "apps/web/host.js"), "utf8") + "\nthis.H = GlimmerfallHost;", context);
+vm.runInContext(fs.readFileSync(hostJs, "utf8") + "\nthis.H = GlimmerfallHost;", context);
 const H = context.H;
-const listed = new Set(H.methods.map(function (m) { return m[0] + " " + m[1]; }));
-assert.deepStrictEqual([...listed].sort(), [...game].sort(), "host.js's methods are not the game's host calls");
+// Made in this realm: the arrays of the host script's own realm compare as other objects.
+const listed = Array.from(H.methods, function (m) { return m[0] + " " + m[1]; });
+assert.deepStrictEqual(listed, table, "host.js's methods are not the game's host table");
 
 const hosts = { "the default host": H.create({ banner: 0.9 }), "the quiet host": H.quiet(0.9, []) };
 for (const [what, host] of Object.entries(hosts)) {
@@ -44,4 +36,4 @@ for (const [what, host] of Object.entries(hosts)) {
         }
     }
 }
-console.log("host.js has the game's " + game.size + " host methods");
+console.log("host.js has the game's " + table.length + " host methods");

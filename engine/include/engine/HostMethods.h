@@ -74,6 +74,8 @@ class MethodTable {
     const ClassSpec spec_;
     mutable std::mutex mutex_;
     std::vector<std::uint64_t> counts_;
+    std::uint64_t total_ = 0;
+    // A window of no size keeps no calls, only the counts.
     RecentWindow<Call> recent_;
 };
 

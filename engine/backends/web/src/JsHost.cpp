@@ -10,9 +10,6 @@ namespace {
 
 JsHost* current = nullptr;
 
-// The host object's class reference: there is one class, the object.
-int hostClass = 0;
-
 // clang-format off
 EM_JS(int, gf_js_host_present, (), {
     const host = Module.host;
@@ -81,7 +78,8 @@ EM_JS(int, gf_js_host_call, (const char* name, const char* sig, const void* args
 
 } // namespace
 
-JsHost::JsHost() {
+// Calls are counted, not kept: the page's console shows them.
+JsHost::JsHost(host::ClassSpec cls) : table_(cls, 0) {
     current = this;
 }
 
@@ -111,64 +109,49 @@ int JsHost::deliverQueued() {
 }
 
 std::uint64_t JsHost::callCount(const std::string& name, const std::string& signature) const {
-    const auto it = methods_.find({name, signature});
-    return it == methods_.end() ? 0 : it->second.calls;
+    return signature.empty() ? 0 : table_.count(name, signature);
 }
 
+// The class reference is the table itself: there is one class, the object.
 host::ClassRef JsHost::FindClass(const char* classPath) {
-    if (!classPath || !gf_js_host_present()) {
+    if (!table_.isClass(classPath) || !gf_js_host_present()) {
         return nullptr;
     }
-    return &hostClass;
+    return &table_;
 }
 
 host::MethodId JsHost::GetStaticMethodID(host::ClassRef cls, const char* name, const char* signature) {
-    if (cls != &hostClass || !name || !signature || !gf_js_host_has(name)) {
+    if (cls != &table_ || !name || !gf_js_host_has(name)) {
         return nullptr;
     }
-    auto it = methods_.try_emplace({name, signature}, Method{name, signature}).first;
-    return &it->second;
+    return table_.find(name, signature);
 }
 
-JsHost::Method* JsHost::find(host::MethodId id) {
-    for (auto& [key, m] : methods_) {
-        if (&m == id) {
-            return &m;
-        }
+bool JsHost::call(host::MethodId id, std::span<const host::Value> args, float* answer) {
+    const host::MethodSpec* m = table_.record(id, args);
+    if (!m) {
+        log::warn("web host: %s call with a method id it never issued ignored", answer ? "float" : "void");
+        return false;
     }
-    return nullptr;
-}
-
-bool JsHost::call(Method& m, std::span<const host::Value> args, float* answer) {
-    ++m.calls;
     char why[256] = {};
-    if (gf_js_host_call(m.name.c_str(), m.signature.c_str(), args.data(), static_cast<int>(args.size()),
-                        answer, why, static_cast<int>(sizeof why)) == 0) {
-        trace::emit("host", m.name + " " + m.signature);
+    if (gf_js_host_call(m->name, m->signature, args.data(), static_cast<int>(args.size()), answer, why,
+                        static_cast<int>(sizeof why)) == 0) {
+        trace::emit("host", std::string(m->name) + " " + m->signature);
         return true;
     }
     pending_ = true;
-    log::warn("web host: %s %s %s", m.name.c_str(), m.signature.c_str(), why);
+    log::warn("web host: %s %s %s", m->name, m->signature, why);
     return false;
 }
 
 void JsHost::CallStaticVoidMethod(host::ClassRef, host::MethodId method, std::span<const host::Value> args) {
-    if (Method* m = find(method)) {
-        call(*m, args, nullptr);
-    } else {
-        log::warn("web host: void call with a method id it never issued ignored");
-    }
+    call(method, args, nullptr);
 }
 
 float JsHost::CallStaticFloatMethod(host::ClassRef, host::MethodId method,
                                     std::span<const host::Value> args) {
-    Method* m = find(method);
-    if (!m) {
-        log::warn("web host: float call with a method id it never issued ignored");
-        return 1.0f;
-    }
     float answer = 1.0f;
-    if (!call(*m, args, &answer)) {
+    if (!call(method, args, &answer)) {
         return 1.0f;
     }
     return answer;

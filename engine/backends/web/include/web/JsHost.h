@@ -1,11 +1,12 @@
 // The host of a web page: the game's host calls reach a JavaScript object,
 // the page's host object (Module.host), with one method per host method.
 //
-// A class of any path is the host object itself, so a lookup finds a method
-// when the object has a function of that name; a page that installs no
-// object has no class, and every lookup fails as a missing method (the
-// engine then writes its "host-missing" trace line and its warning, as with
-// every other host). Arguments reach the function as JavaScript values by
+// The host is made from the program's host table (host::ClassSpec): the
+// table's class is the host object itself, so a lookup finds a method of
+// the table when the object has a function of that name; a page that
+// installs no object has no class, and every lookup fails as a missing
+// method (the engine then writes its "host-missing" trace line and its
+// warning, as with every other host). Arguments reach the function as JavaScript values by
 // their signature: a 64-bit integer (J) as a BigInt, booleans as booleans,
 // other numbers as numbers. A float method's answer is made a number; a
 // call that throws, or a float method that answers no finite number, is
@@ -22,19 +23,19 @@
 #pragma once
 
 #include "engine/Host.h"
+#include "engine/HostMethods.h"
 
 #include <cstdint>
 #include <deque>
-#include <map>
 #include <string>
-#include <utility>
 
 namespace eng::web {
 
 class JsHost final : public host::HostVM, public host::HostEnv {
   public:
     // The one host of the page: Module.callNative reaches the host made last.
-    JsHost();
+    // cls is the program's table, which outlives the host.
+    explicit JsHost(host::ClassSpec cls);
     ~JsHost() override;
     JsHost(const JsHost&) = delete;
     JsHost& operator=(const JsHost&) = delete;
@@ -64,18 +65,11 @@ class JsHost final : public host::HostVM, public host::HostEnv {
     void ExceptionClear() override { pending_ = false; }
 
   private:
-    struct Method {
-        std::string name;
-        std::string signature;
-        std::uint64_t calls = 0;
-    };
-    Method* find(host::MethodId id);
-    // Calls the function; false (after a warning) when it threw or, for a
-    // float method (answer given), answered no finite number.
-    bool call(Method& m, std::span<const host::Value> args, float* answer);
+    // Counts and calls the function; false (after a warning) when it threw
+    // or, for a float method (answer given), answered no finite number.
+    bool call(host::MethodId id, std::span<const host::Value> args, float* answer);
 
-    // Node-based: the entries' addresses are the method ids handed out.
-    std::map<std::pair<std::string, std::string>, Method> methods_;
+    host::MethodTable table_;
     std::deque<std::string> queued_;
     bool pending_ = false;
 };

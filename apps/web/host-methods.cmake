@@ -1,0 +1,33 @@
+# Writes OUT from the page's host.js (SOURCE) with the game's host table in
+# place of its "/* @HOST_METHODS@ */": one ["NAME", "SIGNATURE"] pair per row
+# that host_calls prints (run under EMULATOR, its words joined by "|", when
+# it is a WebAssembly program).
+# Usage: cmake -DHOST_CALLS= [-DEMULATOR=] -DSOURCE= -DOUT= -P host-methods.cmake
+cmake_minimum_required(VERSION 3.25)
+string(REPLACE "|" ";" emulator "${EMULATOR}")
+execute_process(COMMAND ${emulator} "${HOST_CALLS}" OUTPUT_VARIABLE listing RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "host_calls exited ${status}")
+endif()
+string(REPLACE "\n" ";" lines "${listing}")
+set(rows "")
+foreach(line IN LISTS lines)
+  if(line MATCHES "^([A-Za-z_][A-Za-z0-9_]*) (\\([^ ]*)$")
+    if(rows)
+      string(APPEND rows ",")
+    endif()
+    string(APPEND rows "\n        [\"${CMAKE_MATCH_1}\", \"${CMAKE_MATCH_2}\"]")
+  endif()
+endforeach()
+if(NOT rows)
+  message(FATAL_ERROR "host_calls listed no host method")
+endif()
+file(READ "${SOURCE}" js)
+string(FIND "${js}" "/* @HOST_METHODS@ */" at)
+if(at LESS 0)
+  message(FATAL_ERROR "${SOURCE} has no /* @HOST_METHODS@ */ to write the table in")
+endif()
+string(REPLACE "/* @HOST_METHODS@ */" "${rows},\n    " js "${js}")
+file(WRITE "${OUT}.new" "${js}")
+file(COPY_FILE "${OUT}.new" "${OUT}" ONLY_IF_DIFFERENT)
+file(REMOVE "${OUT}.new")

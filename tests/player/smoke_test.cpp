@@ -135,16 +135,16 @@ TEST_F(PlayerSmoke, PlayButtonIsDrawnWhereTheMenuPutsIt) {
 // prints every line the game writes, but one that repeats only the first
 // time, then at its 10th, 100th, ... time, and its count at the end.
 TEST(PlayerVerbose, RepeatedDebugLinesAreThrottledAndCounted) {
-    const gftest::ScratchDir dir("player-verbose");
+    const supporttest::ScratchDir dir("player-verbose");
     // The main menu polls from 10 s on.
-    gftest::writeFile(dir.path() / "wait.txt", "wait 12\n");
-    gftest::ProcessOptions in;
+    supporttest::writeFile(dir.path() / "wait.txt", "wait 12\n");
+    supporttest::ProcessOptions in;
     in.dir = dir.path();
     in.set = {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy"};
-    const gftest::ProcessResult r =
-        gftest::runProgram(GF_PLAYER_BIN, {"--offscreen", "--fast", "--verbose", "--script", "wait.txt"}, in);
+    const supporttest::ProcessResult r =
+        supporttest::runProgram(GF_PLAYER_BIN, {"--offscreen", "--fast", "--verbose", "--script", "wait.txt"}, in);
     ASSERT_EQ(r.status, 0) << r.err;
-    const std::vector<std::string> lines = gftest::splitLines(r.err);
+    const std::vector<std::string> lines = supporttest::splitLines(r.err);
     std::size_t poll = 0;
     for (const std::string& l : lines) {
         poll += l.find("Get Scale Height") != std::string::npos ? 1 : 0;
@@ -163,11 +163,11 @@ TEST(PlayerVerbose, RepeatedDebugLinesAreThrottledAndCounted) {
 // --fresh plays from a first launch on a store of its own, removed at the
 // end, and leaves the saved settings as they are.
 TEST(PlayerFresh, PlaysOnAFreshStoreAndLeavesTheSavedOneAlone) {
-    const gftest::ScratchDir dir("player-fresh");
+    const supporttest::ScratchDir dir("player-fresh");
     const fs::path saved = dir.path() / "data" / "glimmerfall" / "settings.txt";
     const fs::path tmp = dir.path() / "tmp";
     fs::create_directories(tmp);
-    gftest::ProcessOptions in;
+    supporttest::ProcessOptions in;
     in.dir = dir.path();
     in.set = {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy",
               "XDG_DATA_HOME=" + (dir.path() / "data").string(), "TMPDIR=" + tmp.string()};
@@ -188,7 +188,7 @@ TEST(PlayerFresh, PlaysOnAFreshStoreAndLeavesTheSavedOneAlone) {
         }
         ::kill(pid, SIGTERM);
     };
-    const gftest::ProcessResult r = gftest::runProgram(GF_PLAYER_BIN, {"--offscreen", "--fresh"}, in);
+    const supporttest::ProcessResult r = supporttest::runProgram(GF_PLAYER_BIN, {"--offscreen", "--fresh"}, in);
     EXPECT_TRUE(sawFreshStore) << r.err;
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_FALSE(fs::exists(saved)) << "the saved settings were touched";

@@ -286,7 +286,7 @@ TEST_F(RunnerTest, ScriptBeyondItsBoundsIsRefusedBeforeAnythingRuns) {
         {{"-"}, "dump d.json\n" + std::string(64u << 20, '#'), "<stdin>: the script is larger than"},
     };
     for (const Case& c : cases) {
-        gftest::ProcessOptions options;
+        supporttest::ProcessOptions options;
         options.input = c.input;
         std::vector<std::string> args = {"--trace", "t.txt", "--store", "s.store"};
         args.insert(args.end(), c.args.begin(), c.args.end());
@@ -319,7 +319,7 @@ TEST_F(RunnerTest, StopSignalsRemoveTheTemporaryFolders) {
     for (const Case& c : cases) {
         const fs::path tmp = dir_ / "tmp";
         fs::create_directories(tmp);
-        gftest::ProcessOptions options;
+        supporttest::ProcessOptions options;
         options.set = {"TMPDIR=" + tmp.string()};
         bool sent = false;
         // Waits until every folder has its file (the handlers are in place

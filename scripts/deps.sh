@@ -1,7 +1,7 @@
 # Shared by scripts/play, scripts/test and scripts/web: installs the system packages the
 # build needs, when they are missing. Sourced, not run.
 
-GF_PACKAGES="cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev libpugixml-dev \
+GF_PACKAGES="cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev libsfml-dev libpugixml-dev \
 nlohmann-json3-dev libcli11-dev libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev fonts-dejavu-core \
 clang-14 libclang-rt-14-dev"
 

@@ -542,8 +542,6 @@ ActionPtr makeEase(ActionPtr inner, std::function<double(double)> curve) {
     return std::make_unique<Ease>(std::move(owned), std::move(curve));
 }
 
-constexpr double kBackOvershoot = 1.70158;
-
 } // namespace
 
 namespace act {
@@ -608,29 +606,12 @@ ActionPtr animateForever(std::vector<std::string> pictures, double delay) {
     return repeatForever(animate(std::move(pictures), delay));
 }
 
-double easeInOutCurve(double t, float rate) {
-    t *= 2.0;
-    if (t < 1.0) {
-        return 0.5 * std::pow(t, rate);
-    }
-    return 1.0 - 0.5 * std::pow(2.0 - t, rate);
+ActionPtr easeIn(ActionPtr inner, float rate) {
+    return makeEase(std::move(inner), [rate](double t) { return easeInCurve(t, rate); });
 }
-
-double easeBackOutCurve(double t) {
-    t -= 1.0;
-    return t * t * ((kBackOvershoot + 1.0) * t + kBackOvershoot) + 1.0;
+ActionPtr easeOut(ActionPtr inner, float rate) {
+    return makeEase(std::move(inner), [rate](double t) { return easeOutCurve(t, rate); });
 }
-
-double easeBackInOutCurve(double t) {
-    const double o = kBackOvershoot * 1.525;
-    t *= 2.0;
-    if (t < 1.0) {
-        return (t * t * ((o + 1.0) * t - o)) / 2.0;
-    }
-    t -= 2.0;
-    return (t * t * ((o + 1.0) * t + o)) / 2.0 + 1.0;
-}
-
 ActionPtr easeInOut(ActionPtr inner, float rate) {
     return makeEase(std::move(inner), [rate](double t) { return easeInOutCurve(t, rate); });
 }

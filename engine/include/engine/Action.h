@@ -8,6 +8,7 @@
 // (inside a sequence: when their turn comes).
 #pragma once
 
+#include "engine/Ease.h"
 #include "engine/Geometry.h"
 
 #include <algorithm>
@@ -147,14 +148,11 @@ ActionPtr repeatForever(ActionPtr inner);
 ActionPtr animate(std::vector<std::string> pictures, double delayPerFrame);
 ActionPtr animateForever(std::vector<std::string> pictures, double delayPerFrame);
 // Eases (inner must be an interval action: move, scale, rotate, jump, wait).
+ActionPtr easeIn(ActionPtr inner, float rate);
+ActionPtr easeOut(ActionPtr inner, float rate);
 ActionPtr easeInOut(ActionPtr inner, float rate);
 ActionPtr easeBackOut(ActionPtr inner);
 ActionPtr easeBackInOut(ActionPtr inner);
-
-// The ease curves themselves, t in [0, 1]; back overshoot 1.70158.
-double easeInOutCurve(double t, float rate);
-double easeBackOutCurve(double t);
-double easeBackInOutCurve(double t);
 
 } // namespace act
 } // namespace eng

@@ -318,50 +318,32 @@ class Limit {
 
 // --- the engine's field --------------------------------------------------------------
 
-template <class A> auto eased(A inner, Ease e) {
-    switch (e.curve) {
-    case Curve::Linear:
-        return ActionPtr(std::move(inner));
-    case Curve::In:
-        return act::easeIn(std::move(inner), e.rate);
-    case Curve::Out:
-        return act::easeOut(std::move(inner), e.rate);
-    case Curve::InOut:
-        return act::easeInOut(std::move(inner), e.rate);
-    case Curve::BackOut:
-        return act::easeBackOut(std::move(inner));
-    case Curve::BackInOut:
-        return act::easeBackInOut(std::move(inner));
-    }
-    return ActionPtr(std::move(inner));
-}
-
 void runEngine(Node& n, const Case& c, std::size_t sprite) {
     const Track& tr = c.track;
     switch (tr.kind) {
     case TrackKind::None:
         break;
     case TrackKind::MoveTo:
-        n.runAction(eased(act::moveTo(kTrackSeconds, trackGoal(sprite)), tr.ease));
+        n.runAction(act::ease(act::moveTo(kTrackSeconds, trackGoal(sprite)), tr.ease));
         break;
     case TrackKind::MoveBy:
-        n.runAction(eased(act::moveBy(kTrackSeconds, kTrackBy), tr.ease));
+        n.runAction(act::ease(act::moveBy(kTrackSeconds, kTrackBy), tr.ease));
         break;
     case TrackKind::WaitThenMoveBy:
-        n.runAction(act::seq(act::wait(0.0), eased(act::moveBy(kTrackSeconds, kTrackBy), tr.ease)));
+        n.runAction(act::seq(act::wait(0.0), act::ease(act::moveBy(kTrackSeconds, kTrackBy), tr.ease)));
         break;
     }
     const Loop& l = c.loop;
     auto part = [&](int p) {
         switch (l.prop) {
         case Prop::Scale:
-            return eased(act::scaleTo(l.seconds, l.goal[p]), l.ease);
+            return act::ease(act::scaleTo(l.seconds, l.goal[p]), l.ease);
         case Prop::Rotation:
-            return eased(act::rotateTo(l.seconds, l.goal[p]), l.ease);
+            return act::ease(act::rotateTo(l.seconds, l.goal[p]), l.ease);
         case Prop::Glide:
             break;
         }
-        return eased(act::moveTo(l.seconds, glideGoal(l, sprite, p)), l.ease);
+        return act::ease(act::moveTo(l.seconds, glideGoal(l, sprite, p)), l.ease);
     };
     n.runAction(act::repeatForever(act::seq(part(0), part(1))));
 }

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <type_traits>
 
 namespace eng {
 
@@ -23,152 +24,205 @@ void IntervalAction::restart() {
 
 namespace {
 
-// --- moves: each frame adds its own path's change, so moves stack ------------
+constexpr double kForever = std::numeric_limits<double>::infinity();
 
-class MoveBase : public IntervalAction {
-  public:
-    using IntervalAction::IntervalAction;
-
-  protected:
-    void beginMove(Node& n) {
-        start_ = n.position();
-        original_ = start_;
-        previous_ = start_;
+// One step of an interval of `duration` that has run `elapsed` so far: adds
+// dt, hands the eased progress to apply (exactly 1.0 at the end) and returns
+// the time left over once the interval is complete, else -1. Every interval
+// action steps through here, alone or as a part of a flat record.
+template <class Apply>
+double advanceInterval(double& elapsed, double duration, Ease ease, double dt, Apply&& apply) {
+    elapsed += dt;
+    if (!(elapsed >= duration - kTimeTolerance)) {
+        apply(ease(elapsed / duration));
+        return -1.0;
     }
-    // offset: where the path is relative to its start at progress t.
-    void place(Node& n, Vec2 offset, bool end, Vec2 exactEnd) {
-        const Vec2 cur = n.position();
-        start_ += cur - previous_;
-        Vec2 next = start_ + offset;
-        if (end && start_ == original_) {
-            // Moved by this action alone: land exactly on the goal.
-            next = exactEnd;
-        }
-        n.setPosition(next);
-        previous_ = next;
-    }
-    Vec2 start_, original_, previous_;
-};
-
-class MoveBy final : public MoveBase {
-  public:
-    MoveBy(double d, Vec2 delta) : MoveBase(d), delta_(delta) {}
-    void begin(Node& n) override { beginMove(n); }
-    void update(Node& n, double t) override {
-        place(n, delta_ * static_cast<float>(t), t == 1.0, original_ + delta_);
-    }
-
-  private:
-    Vec2 delta_;
-};
-
-class MoveTo final : public MoveBase {
-  public:
-    MoveTo(double d, Vec2 goal) : MoveBase(d), goal_(goal) {}
-    void begin(Node& n) override {
-        beginMove(n);
-        delta_ = goal_ - start_;
-    }
-    void update(Node& n, double t) override { place(n, delta_ * static_cast<float>(t), t == 1.0, goal_); }
-
-  private:
-    Vec2 goal_, delta_;
-};
-
-class JumpBy final : public MoveBase {
-  public:
-    JumpBy(double d, Vec2 delta, float height, int jumps)
-        : MoveBase(d), delta_(delta), height_(height), jumps_(std::max(1, jumps)) {}
-    void begin(Node& n) override { beginMove(n); }
-    void update(Node& n, double t) override {
-        const double frac = std::fmod(t * jumps_, 1.0);
-        const double y = height_ * 4.0 * frac * (1.0 - frac) + delta_.y * t;
-        const double x = delta_.x * t;
-        place(n, Vec2{static_cast<float>(x), static_cast<float>(y)}, t == 1.0, original_ + delta_);
-    }
-
-  private:
-    Vec2 delta_;
-    float height_;
-    int jumps_;
-};
-
-// --- scales and rotations --------------------------------------------------------
+    apply(1.0);
+    return std::max(0.0, elapsed - duration);
+}
 
 float lerp(float a, float b, double t) {
     return t == 1.0 ? b : static_cast<float>(a + (static_cast<double>(b) - a) * t);
 }
 
-class ScaleTo final : public IntervalAction {
-  public:
-    ScaleTo(double d, float sx, float sy) : IntervalAction(d), endX_(sx), endY_(sy) {}
-    void begin(Node& n) override {
-        startX_ = n.scaleX();
-        startY_ = n.scaleY();
+// --- effects: what an interval action does to its node at progress t ----------
+//
+// Each is a small value: the action's parameters, a State taken from the node
+// when the action begins, and apply. An action alone holds one (Interval<E>);
+// a flat record holds its parts' effects side by side and one State for the
+// running part.
+namespace effect {
+
+struct NoState {};
+
+struct ScaleTo {
+    float x, y;
+    struct State {
+        float x = 1.0f, y = 1.0f;
+    };
+    static constexpr bool kPure = true;
+    State begin(const Node& n) const { return {n.scaleX(), n.scaleY()}; }
+    void apply(Node& n, State& s, double t) const { n.setScale(lerp(s.x, x, t), lerp(s.y, y, t)); }
+};
+
+struct Rotation {
+    float start = 0.0f;
+};
+
+struct RotateTo {
+    float deg;
+    using State = Rotation;
+    static constexpr bool kPure = true;
+    State begin(const Node& n) const { return {n.rotation()}; }
+    void apply(Node& n, State& s, double t) const { n.setRotation(lerp(s.start, deg, t)); }
+};
+
+struct RotateBy {
+    float deg;
+    using State = Rotation;
+    static constexpr bool kPure = true;
+    State begin(const Node& n) const { return {n.rotation()}; }
+    void apply(Node& n, State& s, double t) const { n.setRotation(lerp(s.start, s.start + deg, t)); }
+};
+
+// Moves stack: each step adds the change of the move's own path since its
+// previous step, so other moves of the node go on adding theirs.
+struct Path {
+    Vec2 start, original, previous;
+};
+
+Path beginPath(const Node& n) {
+    const Vec2 p = n.position();
+    return {p, p, p};
+}
+
+// offset: where the path is relative to its start at this progress.
+void place(Node& n, Path& s, Vec2 offset, bool end, Vec2 exactEnd) {
+    s.start += n.position() - s.previous;
+    Vec2 next = s.start + offset;
+    if (end && s.start == s.original) {
+        // Moved by this action alone: land exactly on the goal.
+        next = exactEnd;
     }
-    void update(Node& n, double t) override { n.setScale(lerp(startX_, endX_, t), lerp(startY_, endY_, t)); }
-    // Never stepped: its whole state is its duration and goal.
-    bool untouched() const { return !started_; }
-    float endX() const { return endX_; }
-    float endY() const { return endY_; }
+    n.setPosition(next);
+    s.previous = next;
+}
 
-  private:
-    float startX_ = 1, startY_ = 1, endX_, endY_;
+struct MoveTo {
+    Vec2 goal;
+    using State = Path;
+    static constexpr bool kPure = true;
+    State begin(const Node& n) const { return beginPath(n); }
+    // The path runs from where the node was when the move began.
+    void apply(Node& n, State& s, double t) const {
+        place(n, s, (goal - s.original) * static_cast<float>(t), t == 1.0, goal);
+    }
 };
 
-class RotateTo final : public IntervalAction {
-  public:
-    RotateTo(double d, float deg) : IntervalAction(d), end_(deg) {}
-    void begin(Node& n) override { start_ = n.rotation(); }
-    void update(Node& n, double t) override { n.setRotation(lerp(start_, end_, t)); }
-
-  private:
-    float start_ = 0, end_;
+struct MoveBy {
+    Vec2 delta;
+    using State = Path;
+    static constexpr bool kPure = true;
+    State begin(const Node& n) const { return beginPath(n); }
+    void apply(Node& n, State& s, double t) const {
+        place(n, s, delta * static_cast<float>(t), t == 1.0, s.original + delta);
+    }
 };
 
-class RotateBy final : public IntervalAction {
-  public:
-    RotateBy(double d, float deg) : IntervalAction(d), delta_(deg) {}
-    void begin(Node& n) override { start_ = n.rotation(); }
-    void update(Node& n, double t) override { n.setRotation(lerp(start_, start_ + delta_, t)); }
-
-  private:
-    float start_ = 0, delta_;
+struct JumpBy {
+    Vec2 delta;
+    float height;
+    int jumps;
+    using State = Path;
+    static constexpr bool kPure = true;
+    State begin(const Node& n) const { return beginPath(n); }
+    void apply(Node& n, State& s, double t) const {
+        // fmod is exact in IEEE arithmetic: the same bits on every platform.
+        const double frac = std::fmod(t * jumps, 1.0);
+        const double y = height * 4.0 * frac * (1.0 - frac) + delta.y * t;
+        const double x = delta.x * t;
+        place(n, s, Vec2{static_cast<float>(x), static_cast<float>(y)}, t == 1.0, s.original + delta);
+    }
 };
 
-class Wait final : public IntervalAction {
-  public:
-    using IntervalAction::IntervalAction;
-    void begin(Node&) override {}
-    void update(Node&, double) override {}
+struct Wait {
+    using State = NoState;
+    static constexpr bool kPure = true;
+    State begin(const Node&) const { return {}; }
+    void apply(Node&, State&, double) const {}
 };
 
-// --- frame animation -------------------------------------------------------------
-
-class Animate final : public IntervalAction {
-  public:
-    Animate(std::vector<std::string> pictures, double delay)
-        : IntervalAction(delay * static_cast<double>(pictures.size())), pictures_(std::move(pictures)) {}
-    void begin(Node&) override { shown_ = -1; }
-    void update(Node& n, double t) override {
-        if (pictures_.empty()) {
+// Not pure: showing a picture may load it.
+struct Animate {
+    std::vector<std::string> pictures;
+    struct State {
+        int shown = -1;
+    };
+    static constexpr bool kPure = false;
+    State begin(const Node&) const { return {}; }
+    void apply(Node& n, State& s, double t) const {
+        if (pictures.empty()) {
             return;
         }
-        const int count = static_cast<int>(pictures_.size());
+        const int count = static_cast<int>(pictures.size());
         // Tolerance: frame i shows once the time of i frames has run.
         int idx = static_cast<int>(std::floor(t * count + 1e-6));
         idx = std::clamp(idx, 0, count - 1);
-        if (idx != shown_) {
-            shown_ = idx;
-            if (auto* s = dynamic_cast<Sprite*>(&n)) {
-                s->setDisplayPicture(pictures_[static_cast<std::size_t>(idx)]);
+        if (idx != s.shown) {
+            s.shown = idx;
+            if (auto* sprite = dynamic_cast<Sprite*>(&n)) {
+                sprite->setDisplayPicture(pictures[static_cast<std::size_t>(idx)]);
             }
         }
     }
+};
+
+} // namespace effect
+
+// An interval action alone: its effect, stepped without a virtual call to
+// update.
+template <class E> class Interval final : public IntervalAction {
+  public:
+    Interval(double d, E e) : IntervalAction(d), effect_(std::move(e)) { pure_ = E::kPure; }
+    void begin(Node& n) override { state_ = effect_.begin(n); }
+    void update(Node& n, double t) override { effect_.apply(n, state_, t); }
+    // Never stepped: its whole state is its duration, ease and effect.
+    bool untouched() const { return !started_; }
+    const E& effect() const { return effect_; }
+
+  protected:
+    double advance(Node& n, double dt) override {
+        return advanceInterval(elapsed_, duration_, ease_, dt,
+                               [&](double t) { effect_.apply(n, state_, t); });
+    }
 
   private:
-    std::vector<std::string> pictures_;
-    int shown_ = -1;
+    E effect_;
+    typename E::State state_{};
+};
+
+template <class E, class... Args> IntervalPtr interval(double d, Args&&... args) {
+    return std::make_unique<Interval<E>>(d, E{std::forward<Args>(args)...});
+}
+
+// An ease of an action that has one already (or has run): the outer curve
+// is this action's, the inner one is applied on the way to the inner action.
+class Eased final : public IntervalAction {
+  public:
+    Eased(IntervalPtr inner, Ease innerEase, Ease outer)
+        : IntervalAction(inner->duration()), inner_(std::move(inner)), innerEase_(innerEase) {
+        ease_ = outer;
+        pure_ = isPure(*inner_);
+    }
+    void begin(Node& n) override {
+        inner_->restart();
+        inner_->begin(n);
+    }
+    void update(Node& n, double t) override { inner_->update(n, t == 1.0 ? 1.0 : innerEase_(t)); }
+
+  private:
+    IntervalPtr inner_;
+    Ease innerEase_;
 };
 
 // --- instants ------------------------------------------------------------------------
@@ -187,10 +241,18 @@ class Instant : public Action {
 };
 
 class Show final : public Instant {
+  public:
+    Show() { pure_ = true; }
+
+  private:
     void fire(Node& n) override { n.setVisible(true); }
 };
 
 class Hide final : public Instant {
+  public:
+    Hide() { pure_ = true; }
+
+  private:
     void fire(Node& n) override { n.setVisible(false); }
 };
 
@@ -218,6 +280,7 @@ class Sequence final : public Action {
                 parts_.push_back(std::move(p));
             }
         }
+        pure_ = allPure(parts_.data(), parts_.data() + parts_.size());
     }
     double duration() const override {
         double d = 0;
@@ -238,7 +301,6 @@ class Sequence final : public Action {
     bool untouched() const { return !started_; }
     std::size_t partCount() const { return parts_.size(); }
     ActionPtr takePart(std::size_t i) { return std::move(parts_[i]); }
-    const Action& part(std::size_t i) const { return *parts_[i]; }
 
   protected:
     double advance(Node& n, double dt) override {
@@ -263,7 +325,10 @@ class Sequence final : public Action {
 
 class Spawn final : public Action {
   public:
-    explicit Spawn(std::vector<ActionPtr> parts) : parts_(std::move(parts)) { std::erase(parts_, nullptr); }
+    explicit Spawn(std::vector<ActionPtr> parts) : parts_(std::move(parts)) {
+        std::erase(parts_, nullptr);
+        pure_ = allPure(parts_.data(), parts_.data() + parts_.size());
+    }
     double duration() const override {
         double d = 0;
         for (const auto& p : parts_) {
@@ -304,106 +369,104 @@ class Spawn final : public Action {
     std::vector<ActionPtr> parts_;
 };
 
-class Repeat final : public Action {
-  public:
-    Repeat(ActionPtr inner, int times) : inner_(std::move(inner)), times_(times) {}
-    double duration() const override {
-        return times_ < 0 ? std::numeric_limits<double>::infinity() : inner_->duration() * times_;
-    }
-    void begin(Node&) override { count_ = 0; }
-    void restart() override {
-        Action::restart();
-        inner_->restart();
-        count_ = 0;
-    }
-
-  protected:
-    double advance(Node& n, double dt) override {
-        if (times_ == 0) {
-            return dt;
-        }
-        for (;;) {
-            const double left = inner_->step(n, dt);
-            if (left < 0.0) {
-                return -1.0;
-            }
-            ++count_;
-            if (times_ > 0 && count_ >= times_) {
-                return left;
-            }
-            // Start the next round in the same frame with the time left over,
-            // so a loop's first frame shows at its exact moment.
-            inner_->restart();
-            dt = left;
-            if (inner_->duration() <= kTimeTolerance) {
-                // A round without duration runs once per frame.
-                return -1.0;
-            }
-        }
-    }
-
-  private:
-    ActionPtr inner_;
-    int times_; // < 0: forever
-    int count_ = 0;
+// How many rounds a repeat runs: for ever (nothing to count), or a number
+// of them (negative: for ever, for the general repeat).
+struct Forever {
+    bool none() const { return false; }
+    bool lastRound() { return false; }
+    double total(double) const { return kForever; }
+    void reset() {}
 };
 
-// Repeat forever of a sequence, kept as one record: Rounds steps the parts
-// of the running round (a negative result while it runs, else the time it
-// leaves over) and restartRound makes every part fresh again.
-template <class Rounds> class ForeverRounds : public Action {
+struct Times {
+    int times;
+    int done = 0;
+    bool none() const { return times == 0; }
+    bool lastRound() { return ++done >= times && times > 0; }
+    double total(double round) const { return times < 0 ? kForever : round * times; }
+    void reset() { done = 0; }
+};
+
+// A repeat of rounds: Derived's stepRound steps the running round (negative
+// while it runs, else the time it leaves over), restartRound makes the next
+// round fresh and roundDuration is a round's duration.
+template <class Derived, class Count> class Rounds : public Action {
   public:
-    double duration() const override { return std::numeric_limits<double>::infinity(); }
-    // The record is fresh when made and after restart: nothing to take.
-    void begin(Node&) override {}
+    explicit Rounds(Count count) : rounds_(count) {}
+    double duration() const override { return rounds_.total(self().roundDuration()); }
+    void begin(Node&) override { rounds_.reset(); }
     void restart() override {
         Action::restart();
-        static_cast<Rounds&>(*this).restartRound();
+        self().restartRound();
+        rounds_.reset();
     }
 
   protected:
     double advance(Node& n, double dt) final {
-        auto& rounds = static_cast<Rounds&>(*this);
+        if (rounds_.none()) {
+            return dt;
+        }
         for (;;) {
-            // The next round starts in the same frame with the time left over.
-            dt = rounds.stepRound(n, dt);
+            dt = self().stepRound(n, dt);
             if (dt < 0.0) {
                 return -1.0;
             }
-            rounds.restartRound();
-            if (rounds.roundDuration() <= kTimeTolerance) {
+            if (rounds_.lastRound()) {
+                return dt;
+            }
+            // The next round starts in the same frame with the time left
+            // over, so a loop's first frame shows at its exact moment.
+            self().restartRound();
+            if (self().roundDuration() <= kTimeTolerance) {
                 // A round without duration runs once per frame.
                 return -1.0;
             }
         }
     }
+
+    Derived& self() { return static_cast<Derived&>(*this); }
+    const Derived& self() const { return static_cast<const Derived&>(*this); }
+
+    [[no_unique_address]] Count rounds_;
 };
 
-// Repeat forever of a short sequence of any parts (a cloud's loop of moves), as one
-// record: the parts inline and the index of the running part, instead of a
-// repeat holding a sequence holding a list of parts. It does exactly what
-// that repeat of that sequence does, step for step.
-class RepeatSequence final : public ForeverRounds<RepeatSequence> {
+class Repeat final : public Rounds<Repeat, Times> {
   public:
-    static constexpr std::size_t kMaxParts = 4;
-
-    explicit RepeatSequence(Sequence& sequence) : count_(sequence.partCount()) {
-        allIntervals_ = true;
-        for (std::size_t i = 0; i < count_; ++i) {
-            parts_[i] = sequence.takePart(i);
-            roundDuration_ += parts_[i]->duration();
-            allIntervals_ = allIntervals_ && dynamic_cast<IntervalAction*>(parts_[i].get()) != nullptr;
-        }
+    Repeat(ActionPtr inner, int times) : Rounds(Times{times}), inner_(std::move(inner)) {
+        pure_ = allPure(&inner_, &inner_ + 1);
     }
 
   private:
-    friend class ForeverRounds<RepeatSequence>;
+    friend class Rounds<Repeat, Times>;
+    double stepRound(Node& n, double dt) { return inner_->step(n, dt); }
+    void restartRound() { inner_->restart(); }
+    double roundDuration() const { return inner_->duration(); }
+
+    ActionPtr inner_;
+};
+
+// Repeat forever of a short sequence of any parts (a cloud's loop of a move,
+// a hide and a show), as one record: the parts inline and the index of the
+// running part, instead of a repeat holding a sequence holding a list of
+// parts. It does exactly what that repeat of that sequence does.
+class RepeatSequence final : public Rounds<RepeatSequence, Forever> {
+  public:
+    static constexpr std::size_t kMaxParts = 4;
+
+    explicit RepeatSequence(Sequence& sequence) : Rounds({}), count_(sequence.partCount()) {
+        for (std::size_t i = 0; i < count_; ++i) {
+            parts_[i] = sequence.takePart(i);
+            roundDuration_ += parts_[i]->duration();
+        }
+        pure_ = allPure(parts_, parts_ + count_);
+    }
+
+  private:
+    friend class Rounds<RepeatSequence, Forever>;
     double stepRound(Node& n, double dt) {
         // The time a part leaves over goes straight into the next one.
         while (index_ < count_) {
-            Action& part = *parts_[index_];
-            const double left =
-                allIntervals_ ? static_cast<IntervalAction&>(part).stepInterval(n, dt) : part.step(n, dt);
+            const double left = parts_[index_]->step(n, dt);
             if (left < 0.0) {
                 return -1.0;
             }
@@ -424,75 +487,160 @@ class RepeatSequence final : public ForeverRounds<RepeatSequence> {
     std::size_t count_;
     std::size_t index_ = 0;
     double roundDuration_ = 0.0;
-    bool allIntervals_;
 };
 
-// Repeat forever of a short sequence of scales (the bubbles' pulse) as one
-// flat record: each part is its duration and goal, and only the running
-// part has a state (time run, start values). No call leaves the record; it
-// does exactly what the repeat of the sequence of scale actions does.
-class ScalePulse final : public ForeverRounds<ScalePulse> {
-  public:
-    // Two parts (the pulse) keep the record in one cache line.
-    static constexpr std::size_t kMaxParts = 2;
+// --- flat records: sequences and repeats of interval parts -------------------------------
 
-    // The sequence qualifies when it has not run and holds up to kMaxParts
-    // scale actions that have not run either.
-    static bool fits(const Sequence& sequence) {
-        if (!sequence.untouched() || sequence.partCount() > kMaxParts) {
-            return false;
+// The interval actions a flat record holds as parts.
+enum class Kind : std::uint8_t { ScaleTo, RotateTo, RotateBy, MoveTo, MoveBy, JumpBy, Wait };
+
+// One part: what an interval action alone holds, without its running state.
+template <class Def> struct Part {
+    double duration;
+    Def def;
+    float rate;
+    Curve curve;
+    Kind kind;
+    Ease ease() const { return {curve, rate}; }
+};
+
+// Records whose parts are all scales (the pulses): one effect and one
+// small state, no choice of kind.
+struct Scales {
+    using Def = effect::ScaleTo;
+    using State = effect::ScaleTo::State;
+    template <class Fn> static decltype(auto) visit(Kind, Def& d, State& s, Fn&& fn) { return fn(d, s); }
+    static bool holds(Kind k) { return k == Kind::ScaleTo; }
+};
+
+// Records of parts of every kind: the part's kind picks its effect.
+struct AnyKind {
+    union Def {
+        Def() : wait{} {}
+        effect::ScaleTo scaleTo;
+        effect::RotateTo rotateTo;
+        effect::RotateBy rotateBy;
+        effect::MoveTo moveTo;
+        effect::MoveBy moveBy;
+        effect::JumpBy jumpBy;
+        effect::Wait wait;
+    };
+    union State {
+        State() : none{} {}
+        effect::ScaleTo::State scale;
+        effect::Rotation rotation;
+        effect::Path path;
+        effect::NoState none;
+    };
+    template <class Fn> static decltype(auto) visit(Kind k, Def& d, State& s, Fn&& fn) {
+        switch (k) {
+        case Kind::ScaleTo:
+            return fn(d.scaleTo, s.scale);
+        case Kind::RotateTo:
+            return fn(d.rotateTo, s.rotation);
+        case Kind::RotateBy:
+            return fn(d.rotateBy, s.rotation);
+        case Kind::MoveTo:
+            return fn(d.moveTo, s.path);
+        case Kind::MoveBy:
+            return fn(d.moveBy, s.path);
+        case Kind::JumpBy:
+            return fn(d.jumpBy, s.path);
+        case Kind::Wait:
+            break;
         }
-        for (std::size_t i = 0; i < sequence.partCount(); ++i) {
-            const auto* scale = dynamic_cast<const ScaleTo*>(&sequence.part(i));
-            if (!scale || !scale->untouched()) {
+        return fn(d.wait, s.none);
+    }
+    static bool holds(Kind) { return true; }
+};
+
+constexpr Kind kKinds[] = {Kind::ScaleTo, Kind::RotateTo, Kind::RotateBy, Kind::MoveTo,
+                           Kind::MoveBy,  Kind::JumpBy,   Kind::Wait};
+
+// The part an action stands for: an interval action of a part's kind that
+// has not run (its whole state is then its duration, ease and effect).
+template <class Kinds> bool partOf(const Action& a, Part<typename Kinds::Def>& out) {
+    typename Kinds::State unused;
+    for (Kind k : kKinds) {
+        if (!Kinds::holds(k)) {
+            continue;
+        }
+        const bool taken = Kinds::visit(k, out.def, unused, [&](auto& def, auto&) {
+            using E = std::remove_cvref_t<decltype(def)>;
+            const auto* i = dynamic_cast<const Interval<E>*>(&a);
+            if (!i || !i->untouched()) {
                 return false;
             }
+            def = i->effect();
+            return true;
+        });
+        if (taken) {
+            const Ease e = static_cast<const IntervalAction&>(a).ease();
+            out.duration = a.duration();
+            out.rate = e.rate;
+            out.curve = e.curve;
+            out.kind = k;
+            return true;
         }
-        return true;
     }
+    return false;
+}
 
-    explicit ScalePulse(const Sequence& sequence) : count_(static_cast<std::uint8_t>(sequence.partCount())) {
-        static_assert(sizeof(ScalePulse) <= 64);
-        pure_ = true;
-        for (std::size_t i = 0; i < count_; ++i) {
-            const auto& scale = static_cast<const ScaleTo&>(sequence.part(i));
-            parts_[i] = Part{scale.duration(), scale.endX(), scale.endY()};
-        }
+// A sequence of up to N interval parts, run once, a number of times or for
+// ever, as one record: each part's duration, ease and effect inline, and the
+// state of the running part only. Stepping a part is a choice of kind and the
+// effect's arithmetic, no call out of the record; it does exactly what the
+// repeat of the sequence of those actions does, step for step.
+template <class Kinds, std::size_t N, class Count>
+class Flat final : public Rounds<Flat<Kinds, N, Count>, Count> {
+    using Base = Rounds<Flat<Kinds, N, Count>, Count>;
+
+  public:
+    using P = Part<typename Kinds::Def>;
+    static constexpr std::size_t kMaxParts = N;
+
+    Flat(const P* parts, std::size_t count, Count rounds)
+        : Base(rounds), count_(static_cast<std::uint8_t>(count)) {
+        this->pure_ = true;
+        std::copy(parts, parts + count, parts_);
     }
+    // A record that has not run, to be repeated.
+    bool untouched() const { return !this->started_; }
+    const P* parts() const { return parts_; }
+    std::size_t partCount() const { return count_; }
+    const Count& rounds() const { return this->rounds_; }
 
   private:
-    friend class ForeverRounds<ScalePulse>;
+    friend Base;
     double stepRound(Node& n, double dt) {
         while (index_ < count_) {
-            const Part& part = parts_[index_];
-            if (!partBegun_) {
-                // A "to" action takes its start value when its turn comes.
-                partBegun_ = true;
-                startX_ = n.scaleX();
-                startY_ = n.scaleY();
-            }
-            elapsed_ += dt;
-            if (!(elapsed_ >= part.duration - kTimeTolerance)) {
-                const double t = elapsed_ / part.duration;
-                n.setScale(lerp(startX_, part.endX, t), lerp(startY_, part.endY, t));
+            P& p = parts_[index_];
+            const double left = Kinds::visit(p.kind, p.def, state_, [&](auto& e, auto& s) {
+                if (!begun_) {
+                    // A "to" action takes its start value when its turn comes.
+                    begun_ = true;
+                    s = e.begin(n);
+                }
+                return advanceInterval(elapsed_, p.duration, p.ease(), dt,
+                                       [&](double t) { e.apply(n, s, t); });
+            });
+            if (left < 0.0) {
                 return -1.0;
             }
-            // The part ends on its exact goal and leaves the rest of dt to
-            // the next part, in the same frame.
-            n.setScale(part.endX, part.endY);
-            dt = std::max(0.0, elapsed_ - part.duration);
+            // The time a part leaves over goes straight into the next one.
+            dt = left;
             ++index_;
             elapsed_ = 0.0;
-            partBegun_ = false;
+            begun_ = false;
         }
         return dt;
     }
     void restartRound() {
         index_ = 0;
         elapsed_ = 0.0;
-        partBegun_ = false;
+        begun_ = false;
     }
-    // Summed as the sequence sums its duration, when a round ends.
+    // Summed as a sequence sums its duration.
     double roundDuration() const {
         double d = 0.0;
         for (std::size_t i = 0; i < count_; ++i) {
@@ -501,74 +649,109 @@ class ScalePulse final : public ForeverRounds<ScalePulse> {
         return d;
     }
 
-    struct Part {
-        double duration;
-        float endX, endY;
-    };
-    // The small fields first: they fill the action's padding, and the whole
-    // record is 64 bytes.
+    // The small fields first: they fill the action's padding.
     std::uint8_t index_ = 0;
     std::uint8_t count_;
-    bool partBegun_ = false;
+    bool begun_ = false;
     double elapsed_ = 0.0;
-    float startX_ = 1.0f, startY_ = 1.0f;
-    Part parts_[kMaxParts] = {};
+    typename Kinds::State state_;
+    P parts_[N];
 };
 
-// --- eases --------------------------------------------------------------------------------
+// A pulse of two scales, the record of every bubble: 80 bytes.
+static_assert(sizeof(Flat<Scales, 2, Forever>) <= 80);
 
-class Ease final : public IntervalAction {
-  public:
-    Ease(std::unique_ptr<IntervalAction> inner, std::function<double(double)> curve)
-        : IntervalAction(inner->duration()), inner_(std::move(inner)), curve_(std::move(curve)) {}
-    void begin(Node& n) override {
-        inner_->restart();
-        inner_->begin(n);
+// A flat record of these parts repeated as count says, or null when they do
+// not all fit one.
+template <class Count> ActionPtr flatFrom(const std::vector<const Action*>& actions, Count count) {
+    if (actions.empty() || actions.size() > 4) {
+        return nullptr;
     }
-    void update(Node& n, double t) override { inner_->update(n, t == 1.0 ? 1.0 : curve_(t)); }
-
-  private:
-    std::unique_ptr<IntervalAction> inner_;
-    std::function<double(double)> curve_;
-};
-
-ActionPtr makeEase(ActionPtr inner, std::function<double(double)> curve) {
-    auto* interval = dynamic_cast<IntervalAction*>(inner.get());
-    if (!interval) {
-        // Only interval actions have a progress to ease; others run as they are.
-        return inner;
+    Part<Scales::Def> scales[2];
+    bool allScales = actions.size() <= 2;
+    for (std::size_t i = 0; allScales && i < actions.size(); ++i) {
+        allScales = partOf<Scales>(*actions[i], scales[i]);
     }
-    std::unique_ptr<IntervalAction> owned(static_cast<IntervalAction*>(inner.release()));
-    return std::make_unique<Ease>(std::move(owned), std::move(curve));
+    if (allScales) {
+        return std::make_unique<Flat<Scales, 2, Count>>(scales, actions.size(), count);
+    }
+    Part<AnyKind::Def> any[4];
+    for (std::size_t i = 0; i < actions.size(); ++i) {
+        if (!partOf<AnyKind>(*actions[i], any[i])) {
+            return nullptr;
+        }
+    }
+    return std::make_unique<Flat<AnyKind, 4, Count>>(any, actions.size(), count);
+}
+
+template <class Kinds, std::size_t N, class Count>
+ActionPtr again(const Flat<Kinds, N, Times>* once, Count count) {
+    if (!once || !once->untouched() || once->rounds().times != 1) {
+        return nullptr;
+    }
+    return std::make_unique<Flat<Kinds, N, Count>>(once->parts(), once->partCount(), count);
+}
+
+// inner repeated as count says, as one flat record: a flat sequence that has
+// not run gives its parts, an interval action of a part's kind itself; null
+// when inner is neither.
+template <class Count> ActionPtr repeatFlat(const Action& inner, Count count) {
+    if (auto r = again(dynamic_cast<const Flat<Scales, 2, Times>*>(&inner), count)) {
+        return r;
+    }
+    if (auto r = again(dynamic_cast<const Flat<AnyKind, 4, Times>*>(&inner), count)) {
+        return r;
+    }
+    return flatFrom({&inner}, count);
 }
 
 } // namespace
 
+bool Action::allPure(const ActionPtr* begin, const ActionPtr* end) {
+    return std::all_of(begin, end, [](const ActionPtr& p) { return p && p->pure_; });
+}
+
+double IntervalAction::advance(Node& target, double dt) {
+    return advanceInterval(elapsed_, duration_, ease_, dt, [&](double t) { update(target, t); });
+}
+
 namespace act {
 
-ActionPtr moveTo(double d, Vec2 goal) {
-    return std::make_unique<MoveTo>(d, goal);
+IntervalPtr ease(IntervalPtr inner, Ease e) {
+    if (!inner || e.linear()) {
+        return inner;
+    }
+    if (inner->ease_.linear() && !inner->started_) {
+        inner->ease_ = e;
+        return inner;
+    }
+    const Ease innerEase = inner->ease_;
+    return std::make_unique<Eased>(std::move(inner), innerEase, e);
 }
-ActionPtr moveBy(double d, Vec2 delta) {
-    return std::make_unique<MoveBy>(d, delta);
+
+IntervalPtr moveTo(double d, Vec2 goal) {
+    return interval<effect::MoveTo>(d, goal);
 }
-ActionPtr jumpBy(double d, Vec2 delta, float height, int jumps) {
-    return std::make_unique<JumpBy>(d, delta, height, jumps);
+IntervalPtr moveBy(double d, Vec2 delta) {
+    return interval<effect::MoveBy>(d, delta);
 }
-ActionPtr scaleTo(double d, float s) {
-    return std::make_unique<ScaleTo>(d, s, s);
+IntervalPtr jumpBy(double d, Vec2 delta, float height, int jumps) {
+    return interval<effect::JumpBy>(d, delta, height, std::max(1, jumps));
 }
-ActionPtr scaleTo(double d, float sx, float sy) {
-    return std::make_unique<ScaleTo>(d, sx, sy);
+IntervalPtr scaleTo(double d, float s) {
+    return interval<effect::ScaleTo>(d, s, s);
 }
-ActionPtr rotateTo(double d, float deg) {
-    return std::make_unique<RotateTo>(d, deg);
+IntervalPtr scaleTo(double d, float sx, float sy) {
+    return interval<effect::ScaleTo>(d, sx, sy);
 }
-ActionPtr rotateBy(double d, float deg) {
-    return std::make_unique<RotateBy>(d, deg);
+IntervalPtr rotateTo(double d, float deg) {
+    return interval<effect::RotateTo>(d, deg);
 }
-ActionPtr wait(double d) {
-    return std::make_unique<Wait>(d);
+IntervalPtr rotateBy(double d, float deg) {
+    return interval<effect::RotateBy>(d, deg);
+}
+IntervalPtr wait(double d) {
+    return interval<effect::Wait>(d);
 }
 ActionPtr show() {
     return std::make_unique<Show>();
@@ -580,46 +763,63 @@ ActionPtr call(std::function<void()> fn) {
     return std::make_unique<Call>(std::move(fn));
 }
 ActionPtr sequence(std::vector<ActionPtr> parts) {
+    std::erase(parts, nullptr);
+    std::vector<const Action*> actions;
+    for (const auto& p : parts) {
+        actions.push_back(p.get());
+    }
+    if (auto flat = flatFrom(actions, Times{1})) {
+        return flat;
+    }
     return std::make_unique<Sequence>(std::move(parts));
 }
 ActionPtr spawn(std::vector<ActionPtr> parts) {
     return std::make_unique<Spawn>(std::move(parts));
 }
 ActionPtr repeat(ActionPtr inner, int times) {
-    return std::make_unique<Repeat>(std::move(inner), std::max(0, times));
+    times = std::max(0, times);
+    if (inner && times > 0) {
+        if (auto flat = repeatFlat(*inner, Times{times})) {
+            return flat;
+        }
+    }
+    return std::make_unique<Repeat>(std::move(inner), times);
 }
 ActionPtr repeatForever(ActionPtr inner) {
-    if (auto* sequence = dynamic_cast<Sequence*>(inner.get())) {
-        if (ScalePulse::fits(*sequence)) {
-            return std::make_unique<ScalePulse>(*sequence);
+    if (inner) {
+        if (auto flat = repeatFlat(*inner, Forever{})) {
+            return flat;
         }
+    }
+    if (auto* sequence = dynamic_cast<Sequence*>(inner.get())) {
         if (sequence->untouched() && sequence->partCount() <= RepeatSequence::kMaxParts) {
             return std::make_unique<RepeatSequence>(*sequence);
         }
     }
     return std::make_unique<Repeat>(std::move(inner), -1);
 }
-ActionPtr animate(std::vector<std::string> pictures, double delay) {
-    return std::make_unique<Animate>(std::move(pictures), delay);
+IntervalPtr animate(std::vector<std::string> pictures, double delay) {
+    const double d = delay * static_cast<double>(pictures.size());
+    return interval<effect::Animate>(d, std::move(pictures));
 }
 ActionPtr animateForever(std::vector<std::string> pictures, double delay) {
     return repeatForever(animate(std::move(pictures), delay));
 }
 
-ActionPtr easeIn(ActionPtr inner, float rate) {
-    return makeEase(std::move(inner), [rate](double t) { return easeInCurve(t, rate); });
+IntervalPtr easeIn(IntervalPtr inner, float rate) {
+    return ease(std::move(inner), {Curve::In, rate});
 }
-ActionPtr easeOut(ActionPtr inner, float rate) {
-    return makeEase(std::move(inner), [rate](double t) { return easeOutCurve(t, rate); });
+IntervalPtr easeOut(IntervalPtr inner, float rate) {
+    return ease(std::move(inner), {Curve::Out, rate});
 }
-ActionPtr easeInOut(ActionPtr inner, float rate) {
-    return makeEase(std::move(inner), [rate](double t) { return easeInOutCurve(t, rate); });
+IntervalPtr easeInOut(IntervalPtr inner, float rate) {
+    return ease(std::move(inner), {Curve::InOut, rate});
 }
-ActionPtr easeBackOut(ActionPtr inner) {
-    return makeEase(std::move(inner), easeBackOutCurve);
+IntervalPtr easeBackOut(IntervalPtr inner) {
+    return ease(std::move(inner), {Curve::BackOut});
 }
-ActionPtr easeBackInOut(ActionPtr inner) {
-    return makeEase(std::move(inner), easeBackInOutCurve);
+IntervalPtr easeBackInOut(IntervalPtr inner) {
+    return ease(std::move(inner), {Curve::BackInOut});
 }
 
 } // namespace act

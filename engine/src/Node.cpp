@@ -254,6 +254,7 @@ Action* Node::runAction(ActionPtr action) {
         // Most nodes run two or three actions at once: one allocation for them.
         actions_.reserve(4);
     }
+    allPure_ = allPure_ && action->pure_;
     actions_.push_back(ActionSlot{std::move(action), director().frameCount(), false});
     director().addActor(this);
     return raw;
@@ -268,16 +269,18 @@ void Node::stopAllActions() {
         return;
     }
     actions_.clear();
+    allPure_ = true;
 }
 
 void Node::stopAction(Action* action) {
     for (std::size_t i = 0; i < actions_.size(); ++i) {
         if (actions_[i].action.get() == action) {
+            // While this node's actions step, the slot goes after the loop.
+            actions_[i].stopped = true;
             if (steppingActions_) {
-                actions_[i].stopped = true;
                 stoppedWhileStepping_ = true;
             } else {
-                actions_.erase(actions_.begin() + static_cast<std::ptrdiff_t>(i));
+                dropStoppedActions();
             }
             return;
         }
@@ -310,8 +313,14 @@ void Node::stepEveryAction(double dt, std::uint64_t frame) {
     }
     steppingActions_ = false;
     if (anyEnded || stoppedWhileStepping_) {
-        std::erase_if(actions_, [](const ActionSlot& s) { return s.stopped; });
+        dropStoppedActions();
     }
+}
+
+void Node::dropStoppedActions() {
+    std::erase_if(actions_, [](const ActionSlot& s) { return s.stopped; });
+    allPure_ =
+        std::all_of(actions_.begin(), actions_.end(), [](const ActionSlot& s) { return s.action->pure_; });
 }
 
 // --- scheduler --------------------------------------------------------------------

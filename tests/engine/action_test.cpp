@@ -5,6 +5,8 @@
 #include <engine/Action.h>
 #include <engine/Sprite.h>
 #include <functional>
+#include <string>
+#include <type_traits>
 #include <vector>
 
 using namespace eng;
@@ -115,23 +117,72 @@ TEST(Eases, SamplePoints) {
         double backOut;
         double backInOut;
         double inOut2;
+        double in2;
+        double out2;
     };
     // Back overshoot 1.70158 (in-out scales it by 1.525).
     const Case cases[] = {
-        {0.0, 0.0, 0.0, 0.0},
-        {0.25, 0.8174097, -0.0996818, 0.125},
-        {0.5, 1.0876975, 0.5, 0.5},
-        {1.0, 1.0, 1.0, 1.0},
+        {0.0, 0.0, 0.0, 0.0, 0.0, 0.0},
+        {0.25, 0.8174097, -0.0996818, 0.125, 0.0625, 0.4375},
+        {0.5, 1.0876975, 0.5, 0.5, 0.25, 0.75},
+        {1.0, 1.0, 1.0, 1.0, 1.0, 1.0},
     };
     for (const auto& c : cases) {
         EXPECT_NEAR(act::easeBackOutCurve(c.t), c.backOut, 1e-6) << c.t;
         EXPECT_NEAR(act::easeBackInOutCurve(c.t), c.backInOut, 1e-6) << c.t;
         EXPECT_NEAR(act::easeInOutCurve(c.t, 2.0f), c.inOut2, 1e-9) << c.t;
+        EXPECT_NEAR(act::easeInCurve(c.t, 2.0f), c.in2, 1e-9) << c.t;
+        EXPECT_NEAR(act::easeOutCurve(c.t, 2.0f), c.out2, 1e-9) << c.t;
     }
     // The in-out back curve dips below 0 early on and rises above 1 late.
     EXPECT_LT(act::easeBackInOutCurve(0.1), 0.0);
     EXPECT_GT(act::easeBackInOutCurve(0.9), 1.0);
     EXPECT_GT(act::easeBackOutCurve(0.8), 1.0);
+}
+
+// Eases take interval actions by type: easing a sequence, a repeat or a call
+// does not compile.
+static_assert(std::is_invocable_v<decltype(&act::easeBackOut), IntervalPtr>);
+static_assert(!std::is_invocable_v<decltype(&act::easeBackOut), ActionPtr>);
+static_assert(!std::is_invocable_v<decltype(&act::easeInOut), ActionPtr, float>);
+static_assert(!std::is_invocable_v<decltype(&act::ease), ActionPtr, Ease>);
+static_assert(std::is_same_v<decltype(act::seq(act::wait(1.0))), ActionPtr>);
+
+// Each ease maps the progress through its curve (an ease of an ease through
+// the outer curve first) and ends on the exact goal.
+TEST_F(EngineTest, EasesMapTheProgressThroughTheirCurve) {
+    struct Case {
+        const char* what;
+        IntervalPtr (*make)(IntervalPtr);
+        double (*curve)(double);
+    };
+    const Case cases[] = {
+        {"in", [](IntervalPtr a) { return act::easeIn(std::move(a), 2.5f); },
+         [](double t) { return act::easeInCurve(t, 2.5f); }},
+        {"out", [](IntervalPtr a) { return act::easeOut(std::move(a), 2.5f); },
+         [](double t) { return act::easeOutCurve(t, 2.5f); }},
+        {"in-out", [](IntervalPtr a) { return act::easeInOut(std::move(a), 3.0f); },
+         [](double t) { return act::easeInOutCurve(t, 3.0f); }},
+        {"back out", act::easeBackOut, act::easeBackOutCurve},
+        {"back in-out", act::easeBackInOut, act::easeBackInOutCurve},
+        {"back out of in", [](IntervalPtr a) { return act::easeBackOut(act::easeIn(std::move(a), 2.0f)); },
+         [](double t) { return act::easeInCurve(act::easeBackOutCurve(t), 2.0f); }},
+    };
+    for (const auto& c : cases) {
+        auto* n = scene_->addChild(Node::create());
+        n->runAction(c.make(act::scaleTo(1.0, 3.0f)));
+        double elapsed = 0.0;
+        for (int f = 1; f < 60; ++f) {
+            director().stepFrame(1.0 / 60.0);
+            elapsed += 1.0 / 60.0;
+            const auto expected = static_cast<float>(1.0f + (3.0 - 1.0f) * c.curve(elapsed));
+            ASSERT_EQ(n->scale(), expected) << c.what << ", frame " << f;
+        }
+        frames(1);
+        EXPECT_EQ(n->scale(), 3.0f) << c.what;
+        EXPECT_EQ(n->numberOfRunningActions(), 0u) << c.what;
+        n->removeFromParent();
+    }
 }
 
 TEST_F(EngineTest, FrameAnimationOnceEndsOnItsLastFrame) {
@@ -192,74 +243,140 @@ TEST_F(EngineTest, StoppedLoopFreezesEverything) {
     EXPECT_EQ(n->positionX(), 60.0f);
 }
 
-// Repeat forever of a short sequence runs as one compact record (a flat one
-// when its parts are scales); it must do exactly what the general repeat of
-// the same sequence does, frame by frame.
-TEST_F(EngineTest, RepeatForeverOfASequenceMatchesTheGeneralRepeat) {
+namespace {
+
+template <class... A> std::vector<ActionPtr> parts(A&&... a) {
+    std::vector<ActionPtr> v;
+    (v.push_back(std::forward<A>(a)), ...);
+    return v;
+}
+
+} // namespace
+
+// Sequences and repeats of up to four interval actions run as one flat
+// record (a smaller one when their parts are scales), a repeat forever of a
+// short sequence of other parts as one compact record. Each must do exactly
+// what the general sequence and repeat of the same parts do, frame by frame:
+// once, a number of times and for ever. A call that does nothing, added at
+// the end, keeps the general one general (and changes nothing else: it takes
+// no time and leaves the time over to the next round).
+TEST_F(EngineTest, FlatAndCompactRecordsMatchTheGeneralSequenceAndRepeat) {
     struct Case {
         const char* what;
-        std::function<ActionPtr(int& calls)> make;
+        std::function<std::vector<ActionPtr>(int& calls)> make;
     };
     const Case cases[] = {
-        {"scale pulse", [](int&) { return act::seq(act::scaleTo(0.5, 1.1f), act::scaleTo(0.5, 0.9f)); }},
+        {"scale pulse", [](int&) { return parts(act::scaleTo(0.5, 1.1f), act::scaleTo(0.5, 0.9f)); }},
+        {"eased scale pulse",
+         [](int&) {
+             return parts(act::easeInOut(act::scaleTo(0.5, 1.1f), 2.0f),
+                          act::easeBackOut(act::scaleTo(0.5, 0.9f)));
+         }},
+        {"one scale", [](int&) { return parts(act::easeIn(act::scaleTo(0.4, 1.7f), 3.0f)); }},
         {"scales of x and y apart, one of them instant",
          [](int&) {
-             return act::seq(act::scaleTo(0.2, 2.0f, 0.5f), act::scaleTo(0.0, 1.0f),
-                             act::scaleTo(0.45, 0.3f, 1.7f));
+             return parts(act::scaleTo(0.2, 2.0f, 0.5f), act::scaleTo(0.0, 1.0f),
+                          act::scaleTo(0.45, 0.3f, 1.7f));
          }},
         {"scales without duration (one round a frame)",
-         [](int&) { return act::seq(act::scaleTo(0.0, 2.0f), act::scaleTo(0.0, 0.5f)); }},
+         [](int&) { return parts(act::scaleTo(0.0, 2.0f), act::scaleTo(0.0, 0.5f)); }},
         {"five scales (more than one record holds)",
          [](int&) {
-             return act::seq(act::scaleTo(0.1, 1.1f), act::scaleTo(0.1, 1.2f), act::scaleTo(0.1, 1.3f),
-                             act::scaleTo(0.1, 1.4f), act::scaleTo(0.1, 1.5f));
+             return parts(act::scaleTo(0.1, 1.1f), act::scaleTo(0.1, 1.2f), act::scaleTo(0.1, 1.3f),
+                          act::scaleTo(0.1, 1.4f), act::scaleTo(0.1, 1.5f));
          }},
         {"moves, a jump and a rotation",
          [](int&) {
-             return act::seq(act::moveBy(0.3, {7.3f, -1.1f}), act::jumpBy(0.7, {3, 0}, 20, 2),
-                             act::rotateBy(0.25, 33.3f), act::moveTo(0.4, {5, 5}));
+             return parts(act::moveBy(0.3, {7.3f, -1.1f}), act::jumpBy(0.7, {3, 0}, 20, 2),
+                          act::rotateBy(0.25, 33.3f), act::moveTo(0.4, {5, 5}));
+         }},
+        {"eased moves to and back (a glide)",
+         [](int&) {
+             return parts(act::easeBackInOut(act::moveTo(0.5, {40, 9})),
+                          act::easeOut(act::moveTo(0.5, {0, 0}), 2.0f));
+         }},
+        {"a wait and an eased move by (a panel's slide)",
+         [](int&) {
+             return parts(act::wait(0.0), act::easeBackOut(act::moveBy(0.3, {-120, 0})));
+         }},
+        {"rotations to and by, eased",
+         [](int&) {
+             return parts(act::easeBackInOut(act::rotateTo(0.5, -3.0f)), act::rotateBy(0.25, 12.5f),
+                          act::easeInOut(act::rotateTo(0.5, 3.0f), 1.5f));
          }},
         {"eases and a wait",
          [](int&) {
-             return act::seq(act::easeBackOut(act::scaleTo(0.35, 1.3f)), act::wait(0.1),
-                             act::easeInOut(act::scaleTo(0.35, 0.7f, 0.8f), 2.0f));
+             return parts(act::easeBackOut(act::scaleTo(0.35, 1.3f)), act::wait(0.1),
+                          act::easeInOut(act::scaleTo(0.35, 0.7f, 0.8f), 2.0f));
+         }},
+        {"an ease of an ease",
+         [](int&) {
+             return parts(act::easeBackOut(act::easeIn(act::moveBy(0.4, {10, 20}), 2.0f)));
+         }},
+        {"a frame animation",
+         [](int&) {
+             return parts(act::wait(0.1), act::animate({"b.png", "c.png"}, 0.2));
          }},
         {"instants and a call",
          [](int& calls) {
-             return act::seq(act::hide(), act::wait(0.2), act::show(), act::call([&calls] { ++calls; }));
+             return parts(act::hide(), act::wait(0.2), act::show(), act::call([&calls] { ++calls; }));
          }},
         {"only instants (one round a frame)",
-         [](int& calls) { return act::seq(act::call([&calls] { ++calls; }), act::hide()); }},
+         [](int& calls) { return parts(act::call([&calls] { ++calls; }), act::hide()); }},
         {"a part that never ends",
          [](int&) {
-             return act::seq(act::moveBy(0.2, {1, 2}), act::repeatForever(act::rotateBy(0.3, 10)));
+             return parts(act::moveBy(0.2, {1, 2}), act::repeatForever(act::rotateBy(0.3, 10)));
          }},
     };
-    constexpr int kRounds = 1000000;
-    for (const auto& c : cases) {
-        int compactCalls = 0;
-        int generalCalls = 0;
-        auto* compact = scene_->addChild(Node::create());
-        auto* general = scene_->addChild(Node::create());
-        // "To" actions start from what the node shows.
-        compact->setScale(0.8f, 1.2f);
-        general->setScale(0.8f, 1.2f);
-        compact->runAction(act::repeatForever(c.make(compactCalls)));
-        general->runAction(act::repeat(c.make(generalCalls), kRounds));
-        // Frames of uneven length, so that parts end between frame starts.
-        for (int f = 0; f < 400; ++f) {
-            director().stepFrame(f % 3 == 0 ? 1.0 / 30.0 : 1.0 / 60.0);
-            ASSERT_EQ(compact->position(), general->position()) << c.what << ", frame " << f;
-            ASSERT_EQ(compact->scaleX(), general->scaleX()) << c.what << ", frame " << f;
-            ASSERT_EQ(compact->scaleY(), general->scaleY()) << c.what << ", frame " << f;
-            ASSERT_EQ(compact->rotation(), general->rotation()) << c.what << ", frame " << f;
-            ASSERT_EQ(compact->isVisible(), general->isVisible()) << c.what << ", frame " << f;
-            ASSERT_EQ(compactCalls, generalCalls) << c.what << ", frame " << f;
+    enum class Shape { Once, ThreeTimes, Forever };
+    auto shaped = [](Shape shape, std::vector<ActionPtr> p) {
+        ActionPtr s = act::sequence(std::move(p));
+        switch (shape) {
+        case Shape::Once:
+            return s;
+        case Shape::ThreeTimes:
+            return act::repeat(std::move(s), 3);
+        case Shape::Forever:
+            break;
         }
-        EXPECT_EQ(compact->numberOfRunningActions(), 1u) << c.what;
-        compact->removeFromParent();
-        general->removeFromParent();
-        frames(1);
+        return act::repeatForever(std::move(s));
+    };
+    for (const auto& c : cases) {
+        for (Shape shape : {Shape::Once, Shape::ThreeTimes, Shape::Forever}) {
+            const auto what = std::string(c.what) + ", shape " + std::to_string(static_cast<int>(shape));
+            int compactCalls = 0;
+            int generalCalls = 0;
+            auto* compact = scene_->addChild(Sprite::create("a.png"));
+            auto* general = scene_->addChild(Sprite::create("a.png"));
+            std::vector<ActionPtr> generalParts = c.make(generalCalls);
+            generalParts.push_back(act::call([] {}));
+            // "To" actions start from what the node shows; a move of the
+            // whole run stacks with the parts' moves.
+            for (auto* n : {compact, general}) {
+                n->setScale(0.8f, 1.2f);
+                n->setRotation(4.0f);
+                n->runAction(act::moveBy(100.0, {1000, -500}));
+            }
+            compact->runAction(shaped(shape, c.make(compactCalls)));
+            general->runAction(shaped(shape, std::move(generalParts)));
+            // Frames of uneven length, so that parts end between frame
+            // starts and leave time over to the next part.
+            for (int f = 0; f < 400; ++f) {
+                director().stepFrame(f % 3 == 0 ? 1.0 / 37.0 : 1.0 / 60.0);
+                ASSERT_EQ(compact->position(), general->position()) << what << ", frame " << f;
+                ASSERT_EQ(compact->scaleX(), general->scaleX()) << what << ", frame " << f;
+                ASSERT_EQ(compact->scaleY(), general->scaleY()) << what << ", frame " << f;
+                ASSERT_EQ(compact->rotation(), general->rotation()) << what << ", frame " << f;
+                ASSERT_EQ(compact->isVisible(), general->isVisible()) << what << ", frame " << f;
+                ASSERT_EQ(compact->pictureName(), general->pictureName()) << what << ", frame " << f;
+                ASSERT_EQ(compactCalls, generalCalls) << what << ", frame " << f;
+                ASSERT_EQ(compact->numberOfRunningActions(), general->numberOfRunningActions())
+                    << what << ", frame " << f;
+            }
+            compact->removeFromParent();
+            general->removeFromParent();
+            frames(1);
+        }
     }
 }
 
@@ -312,4 +429,44 @@ TEST_F(EngineTest, ACallbackStopsPulsesInTheOrderOfThePhase) {
     frames(10);
     EXPECT_EQ(earlier->numberOfRunningActions(), 0u);
     EXPECT_EQ(later->scale(), before);
+}
+
+// The same with two actions on every node (a rise and a pulse, which step
+// without guards): a callback in the middle of the phase finds the earlier
+// node stepped and stops the later one before its step; an action it starts
+// on a later node waits for the next frame while that node's others step.
+TEST_F(EngineTest, ACallbackMeetsNodesOfSeveralActionsInTheOrderOfThePhase) {
+    auto riseAndPulse = [](Node* n) {
+        n->runAction(act::moveBy(10.0, {0, 600}));
+        n->runAction(act::repeatForever(act::seq(act::scaleTo(0.5, 1.5f), act::scaleTo(0.5, 1.0f))));
+    };
+    auto* earlier = scene_->addChild(Node::create());
+    auto* stopper = scene_->addChild(Node::create());
+    auto* later = scene_->addChild(Node::create());
+    auto* joined = scene_->addChild(Node::create());
+    auto* witness = scene_->addChild(Node::create());
+    riseAndPulse(earlier);
+    stopper->runAction(act::seq(act::wait(0.25), act::call([&] {
+                                    earlier->stopAllActions();
+                                    later->stopAllActions();
+                                    joined->runAction(act::moveBy(1.0, {600, 0}));
+                                })));
+    riseAndPulse(later);
+    riseAndPulse(joined);
+    riseAndPulse(witness);
+    frames(14);
+    const float scaleBefore = witness->scale();
+    const Vec2 placeBefore = witness->position();
+    frames(1);
+    EXPECT_EQ(earlier->scale(), witness->scale()) << "stepped in frame 15 before the callback";
+    EXPECT_EQ(earlier->position(), witness->position());
+    EXPECT_EQ(later->scale(), scaleBefore) << "stopped in frame 15 before its step";
+    EXPECT_EQ(later->position(), placeBefore);
+    EXPECT_EQ(joined->scale(), witness->scale()) << "its own actions stepped in frame 15";
+    EXPECT_EQ(joined->position(), witness->position()) << "the new move waits for frame 16";
+    frames(1);
+    EXPECT_NEAR(joined->positionX() - witness->positionX(), 10.0f, 1e-4f);
+    EXPECT_EQ(joined->numberOfRunningActions(), 3u);
+    EXPECT_EQ(later->numberOfRunningActions(), 0u);
+    EXPECT_EQ(later->scale(), scaleBefore);
 }

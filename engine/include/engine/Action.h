@@ -23,9 +23,20 @@ namespace eng {
 
 class Node;
 class Action;
+class IntervalAction;
 using ActionPtr = std::unique_ptr<Action>;
+// Interval actions have a progress an ease can map: moves, scales,
+// rotations, jumps, waits and frame animations. Eases take them by type, so
+// easing anything else (a sequence, a call) does not compile.
+using IntervalPtr = std::unique_ptr<IntervalAction>;
 
 inline constexpr double kTimeTolerance = 1e-6;
+
+namespace act {
+// The interval action with its progress mapped by ease; a linear ease
+// leaves it as it is.
+IntervalPtr ease(IntervalPtr inner, Ease ease);
+} // namespace act
 
 class Action {
   public:
@@ -39,9 +50,20 @@ class Action {
 
     // Advances by dt. Returns the part of dt left over when the action
     // finished during this step (>= 0), or a negative value while it runs.
-    // Inline: it runs for every action and every part in every frame.
+    // Inline: it runs for every action in every frame.
     double step(Node& target, double dt) {
-        return stepWith(target, dt, [this, &target](double d) { return advance(target, d); });
+        if (done_) {
+            return dt;
+        }
+        if (!started_) {
+            started_ = true;
+            begin(target);
+        }
+        const double left = advance(target, dt);
+        if (left >= 0.0) {
+            done_ = true;
+        }
+        return left;
     }
     bool isDone() const { return done_; }
     // Makes the action start afresh on its next step (repeats use it).
@@ -53,85 +75,63 @@ class Action {
 
   protected:
     virtual double advance(Node& target, double dt) = 0;
-
-    // The step around an advance: begin on the first step, done once the
-    // advance leaves time over.
-    template <class Advance> double stepWith(Node& target, double dt, Advance advanceBy) {
-        if (done_) {
-            return dt;
-        }
-        if (!started_) {
-            started_ = true;
-            begin(target);
-        }
-        const double left = advanceBy(dt);
-        if (left >= 0.0) {
-            done_ = true;
-        }
-        return left;
-    }
+    // Whether that action, or every one of these, is pure (see pure_).
+    static bool isPure(const Action& a) { return a.pure_; }
+    static bool allPure(const ActionPtr* begin, const ActionPtr* end);
 
     bool started_ = false;
     bool done_ = false;
     // Set by actions whose step calls nothing back and changes nothing but
-    // their own node's properties: the action phase steps a node whose only
-    // action is pure without guarding against callbacks.
+    // their own node's properties: the action phase steps a node whose
+    // actions are all pure without guarding against callbacks.
     bool pure_ = false;
 
   private:
     friend class Node;
 };
 
-// An action with a fixed duration that maps its progress t in [0, 1].
+// An action with a fixed duration that maps its progress t in [0, 1], through
+// its ease, to its effect.
 class IntervalAction : public Action {
   public:
     explicit IntervalAction(double d) : duration_(d) {}
     double duration() const override { return duration_; }
     void restart() override;
-    // Sets the node for progress t. t is exactly 1.0 at the end; eases may
-    // pass values outside [0, 1] on the way.
+    // Sets the node for the eased progress t. t is exactly 1.0 at the end;
+    // eases may pass values outside [0, 1] on the way.
     virtual void update(Node& target, double t) = 0;
-
-    // What step does, without the virtual call to advance: loops that know
-    // their parts are interval actions (a repeated sequence) use it.
-    double stepInterval(Node& target, double dt) {
-        return stepWith(target, dt, [this, &target](double d) { return IntervalAction::advance(target, d); });
-    }
+    Ease ease() const { return ease_; }
 
   protected:
-    double advance(Node& target, double dt) final {
-        elapsed_ += dt;
-        if (elapsed_ >= duration_ - kTimeTolerance) {
-            update(target, 1.0);
-            return std::max(0.0, elapsed_ - duration_);
-        }
-        update(target, elapsed_ / duration_);
-        return -1.0;
-    }
+    double advance(Node& target, double dt) override;
 
-  private:
     double duration_;
     double elapsed_ = 0.0;
+    Ease ease_;
+
+  private:
+    friend IntervalPtr act::ease(IntervalPtr inner, Ease ease);
 };
 
 namespace act {
 
 // Moves.
-ActionPtr moveTo(double d, Vec2 goal);
-ActionPtr moveBy(double d, Vec2 delta);
-ActionPtr jumpBy(double d, Vec2 delta, float height, int jumps);
+IntervalPtr moveTo(double d, Vec2 goal);
+IntervalPtr moveBy(double d, Vec2 delta);
+IntervalPtr jumpBy(double d, Vec2 delta, float height, int jumps);
 // Scales, absolute.
-ActionPtr scaleTo(double d, float s);
-ActionPtr scaleTo(double d, float sx, float sy);
+IntervalPtr scaleTo(double d, float s);
+IntervalPtr scaleTo(double d, float sx, float sy);
 // Rotations, degrees clockwise.
-ActionPtr rotateTo(double d, float deg);
-ActionPtr rotateBy(double d, float deg);
+IntervalPtr rotateTo(double d, float deg);
+IntervalPtr rotateBy(double d, float deg);
 // Time and visibility.
-ActionPtr wait(double d);
+IntervalPtr wait(double d);
 ActionPtr show();
 ActionPtr hide();
 ActionPtr call(std::function<void()> fn);
-// Composition.
+// Composition. Sequences and repeats of up to four moves, scales, rotations,
+// jumps and waits are kept as one flat record, stepped without a call per part.
 ActionPtr sequence(std::vector<ActionPtr> parts);
 template <class... A> ActionPtr seq(A&&... parts) {
     std::vector<ActionPtr> v;
@@ -145,14 +145,14 @@ ActionPtr repeat(ActionPtr inner, int times);
 ActionPtr repeatForever(ActionPtr inner);
 // Frame animation: shows each picture whole (size included) for
 // delayPerFrame seconds; once ends on the last frame.
-ActionPtr animate(std::vector<std::string> pictures, double delayPerFrame);
+IntervalPtr animate(std::vector<std::string> pictures, double delayPerFrame);
 ActionPtr animateForever(std::vector<std::string> pictures, double delayPerFrame);
-// Eases (inner must be an interval action: move, scale, rotate, jump, wait).
-ActionPtr easeIn(ActionPtr inner, float rate);
-ActionPtr easeOut(ActionPtr inner, float rate);
-ActionPtr easeInOut(ActionPtr inner, float rate);
-ActionPtr easeBackOut(ActionPtr inner);
-ActionPtr easeBackInOut(ActionPtr inner);
+// Eases of an interval action (the curves in Ease.h).
+IntervalPtr easeIn(IntervalPtr inner, float rate);
+IntervalPtr easeOut(IntervalPtr inner, float rate);
+IntervalPtr easeInOut(IntervalPtr inner, float rate);
+IntervalPtr easeBackOut(IntervalPtr inner);
+IntervalPtr easeBackInOut(IntervalPtr inner);
 
 } // namespace act
 } // namespace eng

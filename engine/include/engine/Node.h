@@ -191,21 +191,28 @@ class Node {
         bool stopped = false;
     };
     void stepActions(double dt, std::uint64_t frame) {
-        if (actions_.size() == 1) {
-            // The common case of a large field (a bubble's pulse): one pure
-            // action, which can neither start nor stop actions while it steps.
-            ActionSlot& slot = actions_.front();
-            if (slot.action->pure_ && slot.addedFrame < frame) {
-                if (slot.action->step(*this, dt) >= 0.0) {
-                    actions_.clear();
+        if (allPure_) {
+            // The common case (a bubble's rise and pulse): pure actions can
+            // neither start nor stop actions while they step, so they step
+            // in order without the guards of the general case.
+            bool ended = false;
+            for (ActionSlot& slot : actions_) {
+                if (slot.addedFrame < frame && slot.action->step(*this, dt) >= 0.0) {
+                    slot.stopped = true;
+                    ended = true;
                 }
-                return;
             }
+            if (ended) {
+                dropStoppedActions();
+            }
+            return;
         }
         stepEveryAction(dt, frame);
     }
     // The general case: callbacks inside the actions may start and stop actions.
     void stepEveryAction(double dt, std::uint64_t frame);
+    // Destroys the actions marked stopped (finished or stopped while stepping).
+    void dropStoppedActions();
     bool hasActions() const { return !actions_.empty(); }
     const void* actionsData() const { return actions_.data(); }
     // Asks for the first two actions' memory ahead of their step.
@@ -229,6 +236,8 @@ class Node {
     bool steppingActions_ = false;
     bool stoppedWhileStepping_ = false;
     bool hasSchedules_ = false;
+    // Every action in actions_ is pure (Action::pure_).
+    bool allPure_ = true;
     bool visible_ = true;
     Vec2 position_;
     float scaleX_ = 1.0f;

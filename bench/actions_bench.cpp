@@ -154,7 +154,7 @@ class Limit {
         part_.assign(n, 0);
         begun_.assign(n, 0);
         elapsed_.assign(n, 0.0);
-        fromX_.assign(n, 1.0f);
+        fromX_.assign(n, c.loop.prop == Prop::Rotation ? kStartRotation : 1.0f);
         fromY_.assign(n, 1.0f);
         scaleX_.assign(n, 1.0f);
         scaleY_.assign(n, 1.0f);
@@ -183,16 +183,20 @@ class Limit {
         }
     }
 
-    // One frame for the first `active` sprites.
-    void step(double dt, std::size_t active) {
+    // One frame for the first `active` sprites. Not inlined into the
+    // benchmark's loop, so that profiles show it apart.
+    [[gnu::noinline]] void step(double dt, std::size_t active) {
         if (c_.track.kind != TrackKind::None) {
             withCurve(c_.track.ease.curve, [&]<Curve C>() { stepTrack<C>(dt, active); });
         }
         withCurve(c_.loop.ease.curve, [&]<Curve C>() {
-            if (c_.loop.prop == Prop::Glide) {
-                stepGlide<C>(dt, active);
-            } else {
-                stepLoop<C>(dt, active);
+            switch (c_.loop.prop) {
+            case Prop::Scale:
+                return stepLoop<C, Prop::Scale>(dt, active);
+            case Prop::Rotation:
+                return stepLoop<C, Prop::Rotation>(dt, active);
+            case Prop::Glide:
+                return stepGlide<C>(dt, active);
             }
         });
     }
@@ -232,31 +236,28 @@ class Limit {
     }
 
     // A loop of scales or rotations: a part ends on its exact goal and the
-    // next starts from there with the time left over.
-    template <Curve C> void stepLoop(double dt, std::size_t active) {
+    // next starts from there with the time left over. The first part starts
+    // from the sprites' first values, which fromX_ and fromY_ hold.
+    template <Curve C, Prop P> void stepLoop(double dt, std::size_t active) {
         const double seconds = c_.loop.seconds;
         const double end = seconds - kTimeTolerance;
         const float rate = c_.loop.ease.rate;
-        const bool scale = c_.loop.prop == Prop::Scale;
-        float* valueX = scale ? scaleX_.data() : rotation_.data();
+        const float first = c_.loop.goal[0];
+        const float second = c_.loop.goal[1];
+        float* valueX = P == Prop::Scale ? scaleX_.data() : rotation_.data();
         for (std::size_t i = 0; i < active; ++i) {
-            if (!begun_[i]) {
-                begun_[i] = 1;
-                fromX_[i] = valueX[i];
-                fromY_[i] = scaleY_[i];
-            }
             double e = elapsed_[i] + dt;
             if (e >= end) {
-                const float v = c_.loop.goal[part_[i]];
+                const float v = part_[i] ? second : first;
                 part_[i] ^= 1;
                 fromX_[i] = v;
                 fromY_[i] = v;
                 e = std::max(0.0, e - seconds);
             }
-            const float goal = c_.loop.goal[part_[i]];
+            const float goal = part_[i] ? second : first;
             const double t = curve<C>(e / seconds, rate);
             valueX[i] = lerp(fromX_[i], goal, t);
-            if (scale) {
+            if constexpr (P == Prop::Scale) {
                 scaleY_[i] = lerp(fromY_[i], goal, t);
             }
             elapsed_[i] = e;
@@ -359,25 +360,26 @@ peer::EaseFn peerEase(Ease e) {
 
 void runPeer(peer::Manager& m, sf::Sprite& s, const Case& c, std::size_t sprite) {
     const Track& tr = c.track;
-    const sf::Vector2f by{kTrackBy.x, kTrackBy.y};
-    const Vec2 goal = trackGoal(sprite);
+    const Loop& l = c.loop;
+    // Moves add up only where a sprite runs two at once.
+    const bool stacks = tr.kind != TrackKind::None && l.prop == Prop::Glide;
+    auto move = [&](double seconds, peer::Move::Kind kind, Vec2 v, Ease e) {
+        return std::make_unique<peer::Move>(s, seconds, kind, sf::Vector2f{v.x, v.y}, peerEase(e), stacks);
+    };
     switch (tr.kind) {
     case TrackKind::None:
         break;
     case TrackKind::MoveTo:
-        m.add(std::make_unique<peer::Move>(s, kTrackSeconds, peer::Move::To, sf::Vector2f{goal.x, goal.y},
-                                           peerEase(tr.ease)));
+        m.add(move(kTrackSeconds, peer::Move::To, trackGoal(sprite), tr.ease));
         break;
     case TrackKind::MoveBy:
-        m.add(std::make_unique<peer::Move>(s, kTrackSeconds, peer::Move::By, by, peerEase(tr.ease)));
+        m.add(move(kTrackSeconds, peer::Move::By, kTrackBy, tr.ease));
         break;
     case TrackKind::WaitThenMoveBy:
-        m.add(peer::sequence(
-            std::make_unique<peer::Wait>(0.0),
-            std::make_unique<peer::Move>(s, kTrackSeconds, peer::Move::By, by, peerEase(tr.ease))));
+        m.add(peer::sequence(std::make_unique<peer::Wait>(0.0),
+                             move(kTrackSeconds, peer::Move::By, kTrackBy, tr.ease)));
         break;
     }
-    const Loop& l = c.loop;
     auto part = [&](int p) -> peer::TweenPtr {
         switch (l.prop) {
         case Prop::Scale:
@@ -387,9 +389,7 @@ void runPeer(peer::Manager& m, sf::Sprite& s, const Case& c, std::size_t sprite)
         case Prop::Glide:
             break;
         }
-        const Vec2 g = glideGoal(l, sprite, p);
-        return std::make_unique<peer::Move>(s, l.seconds, peer::Move::To, sf::Vector2f{g.x, g.y},
-                                            peerEase(l.ease));
+        return move(l.seconds, peer::Move::To, glideGoal(l, sprite, p), l.ease);
     };
     m.add(std::make_unique<peer::Repeat>(peer::sequence(part(0), part(1)), peer::Repeat::kForever));
 }

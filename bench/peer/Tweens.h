@@ -123,13 +123,18 @@ class RotateTo final : public PropertyTween {
     float from_ = 0.0f;
 };
 
-// Moves stack: each step adds the change of the tween's own path since the
-// previous step; a sprite moved by one tween alone ends on the goal.
+// A move to a point or by an offset, as tween libraries commonly write it:
+// from the start point along the path, ending exactly on the goal. With
+// `stacks` it does the engine's arithmetic for moves that add up (each step
+// adds the change of its own path since the previous step), which the
+// benchmarks use only where a sprite runs two moves at once; for a move
+// alone both give the same bits.
 class Move final : public PropertyTween {
   public:
     enum Kind { To, By };
-    Move(sf::Transformable& target, double seconds, Kind kind, sf::Vector2f v, EaseFn ease = linear())
-        : PropertyTween(target, seconds, std::move(ease)), kind_(kind), v_(v) {}
+    Move(sf::Transformable& target, double seconds, Kind kind, sf::Vector2f v, EaseFn ease = linear(),
+         bool stacks = false)
+        : PropertyTween(target, seconds, std::move(ease)), kind_(kind), stacks_(stacks), v_(v) {}
     double update(double dt) override {
         if (begins()) {
             start_ = target_.getPosition();
@@ -139,7 +144,9 @@ class Move final : public PropertyTween {
         }
         double left = 0.0;
         const double t = progress(dt, left);
-        start_ += target_.getPosition() - previous_;
+        if (stacks_) {
+            start_ += target_.getPosition() - previous_;
+        }
         sf::Vector2f next = start_ + delta_ * static_cast<float>(t);
         if (t == 1.0 && start_ == original_) {
             next = kind_ == To ? v_ : original_ + v_;
@@ -151,6 +158,7 @@ class Move final : public PropertyTween {
 
   private:
     Kind kind_;
+    bool stacks_;
     sf::Vector2f v_, start_, original_, previous_, delta_;
 };
 
@@ -247,7 +255,8 @@ template <class... T> TweenPtr sequence(std::unique_ptr<T>... parts) {
 class Manager {
   public:
     void add(TweenPtr tween) { tweens_.push_back(std::move(tween)); }
-    void update(double dt) {
+    // Not inlined into the benchmark's loop, so that profiles show it apart.
+    [[gnu::noinline]] void update(double dt) {
         bool finished = false;
         for (auto& t : tweens_) {
             if (t->update(dt) >= 0.0) {

@@ -494,25 +494,6 @@ class RepeatSequence final : public Rounds<RepeatSequence, Forever> {
 // The interval actions a flat record holds as parts.
 enum class Kind : std::uint8_t { ScaleTo, RotateTo, RotateBy, MoveTo, MoveBy, JumpBy, Wait };
 
-// One part: what an interval action alone holds, without its running state.
-template <class Def> struct Part {
-    double duration;
-    Def def;
-    float rate;
-    Curve curve;
-    Kind kind;
-    Ease ease() const { return {curve, rate}; }
-};
-
-// Records whose parts are all scales (the pulses): one effect and one
-// small state, no choice of kind.
-struct Scales {
-    using Def = effect::ScaleTo;
-    using State = effect::ScaleTo::State;
-    template <class Fn> static decltype(auto) visit(Kind, Def& d, State& s, Fn&& fn) { return fn(d, s); }
-    static bool holds(Kind k) { return k == Kind::ScaleTo; }
-};
-
 // Records of parts of every kind: the part's kind picks its effect.
 struct AnyKind {
     union Def {
@@ -551,21 +532,39 @@ struct AnyKind {
         }
         return fn(d.wait, s.none);
     }
-    static bool holds(Kind) { return true; }
+
+    struct Part {
+        double duration;
+        Def def;
+        Kind kind;
+    };
+    struct Rates {
+        float rate[4] = {};
+        float of(std::size_t i) const { return rate[i]; }
+        void set(std::size_t i, Ease e) { rate[i] = e.rate; }
+    };
+    template <class Fn> static decltype(auto) visit(Part& p, State& s, Fn&& fn) {
+        return visit(p.kind, p.def, s, std::forward<Fn>(fn));
+    }
 };
 
-constexpr Kind kKinds[] = {Kind::ScaleTo, Kind::RotateTo, Kind::RotateBy, Kind::MoveTo,
-                           Kind::MoveBy,  Kind::JumpBy,   Kind::Wait};
+// What an interval action alone holds, without its running state: the
+// makings of a part of any record.
+struct PartSpec {
+    double duration;
+    AnyKind::Def def;
+    Kind kind;
+    Ease ease;
+};
 
 // The part an action stands for: an interval action of a part's kind that
 // has not run (its whole state is then its duration, ease and effect).
-template <class Kinds> bool partOf(const Action& a, Part<typename Kinds::Def>& out) {
-    typename Kinds::State unused;
-    for (Kind k : kKinds) {
-        if (!Kinds::holds(k)) {
-            continue;
-        }
-        const bool taken = Kinds::visit(k, out.def, unused, [&](auto& def, auto&) {
+bool specOf(const Action& a, PartSpec& out) {
+    constexpr Kind kinds[] = {Kind::ScaleTo, Kind::RotateTo, Kind::RotateBy, Kind::MoveTo,
+                              Kind::MoveBy,  Kind::JumpBy,   Kind::Wait};
+    AnyKind::State unused;
+    for (Kind k : kinds) {
+        const bool taken = AnyKind::visit(k, out.def, unused, [&](auto& def, auto&) {
             using E = std::remove_cvref_t<decltype(def)>;
             const auto* i = dynamic_cast<const Interval<E>*>(&a);
             if (!i || !i->untouched()) {
@@ -575,16 +574,55 @@ template <class Kinds> bool partOf(const Action& a, Part<typename Kinds::Def>& o
             return true;
         });
         if (taken) {
-            const Ease e = static_cast<const IntervalAction&>(a).ease();
             out.duration = a.duration();
-            out.rate = e.rate;
-            out.curve = e.curve;
             out.kind = k;
+            out.ease = static_cast<const IntervalAction&>(a).ease();
             return true;
         }
     }
     return false;
 }
+
+bool hasRate(Curve c) {
+    return c == Curve::In || c == Curve::Out || c == Curve::InOut;
+}
+
+// Records whose parts are all scales (the pulses): one effect and one small
+// state, no choice of kind, and one rate for the parts' curves (those that
+// have a rate share it), so that a pulse of two parts is one cache line.
+struct Scales {
+    using State = effect::ScaleTo::State;
+    struct Part {
+        double duration;
+        effect::ScaleTo def;
+    };
+    struct Rates {
+        float rate = 1.0f;
+        float of(std::size_t) const { return rate; }
+        void set(std::size_t, Ease e) {
+            if (hasRate(e.curve)) {
+                rate = e.rate;
+            }
+        }
+    };
+    template <class Fn> static decltype(auto) visit(Part& p, State& s, Fn&& fn) { return fn(p.def, s); }
+    static Part store(const PartSpec& spec) { return {spec.duration, spec.def.scaleTo}; }
+    static bool fit(const PartSpec* specs, std::size_t count) {
+        const PartSpec* rated = nullptr;
+        for (std::size_t i = 0; i < count; ++i) {
+            if (specs[i].kind != Kind::ScaleTo) {
+                return false;
+            }
+            if (hasRate(specs[i].ease.curve)) {
+                if (rated && rated->ease.rate != specs[i].ease.rate) {
+                    return false;
+                }
+                rated = &specs[i];
+            }
+        }
+        return true;
+    }
+};
 
 // A sequence of up to N interval parts, run once, a number of times or for
 // ever, as one record: each part's duration, ease and effect inline, and the
@@ -596,33 +634,51 @@ class Flat final : public Rounds<Flat<Kinds, N, Count>, Count> {
     using Base = Rounds<Flat<Kinds, N, Count>, Count>;
 
   public:
-    using P = Part<typename Kinds::Def>;
     static constexpr std::size_t kMaxParts = N;
 
-    Flat(const P* parts, std::size_t count, Count rounds)
-        : Base(rounds), count_(static_cast<std::uint8_t>(count)) {
+    Flat(const PartSpec* specs, std::size_t count, Count rounds) : Base(rounds) {
         this->pure_ = true;
-        std::copy(parts, parts + count, parts_);
+        count_ = static_cast<std::uint8_t>(count) & 7;
+        for (std::size_t i = 0; i < count; ++i) {
+            parts_[i] = store(specs[i]);
+            curves_[i] = specs[i].ease.curve;
+            rates_.set(i, specs[i].ease);
+        }
     }
-    // A record that has not run, to be repeated.
+    // The parts of a record that runs once, repeated as rounds says.
+    Flat(const Flat<Kinds, N, Times>& once, Count rounds) : Base(rounds), rates_(once.rates_), parts_{} {
+        this->pure_ = true;
+        count_ = once.count_;
+        std::copy(once.curves_, once.curves_ + N, curves_);
+        std::copy(once.parts_, once.parts_ + N, parts_);
+    }
+    // A record that has not run yet, with the number of its rounds.
     bool untouched() const { return !this->started_; }
-    const P* parts() const { return parts_; }
-    std::size_t partCount() const { return count_; }
     const Count& rounds() const { return this->rounds_; }
 
   private:
     friend Base;
+    template <class, std::size_t, class> friend class Flat;
+    using Part = typename Kinds::Part;
+
+    static Part store(const PartSpec& spec) {
+        if constexpr (std::is_same_v<Kinds, AnyKind>) {
+            return {spec.duration, spec.def, spec.kind};
+        } else {
+            return Kinds::store(spec);
+        }
+    }
     double stepRound(Node& n, double dt) {
         while (index_ < count_) {
-            P& p = parts_[index_];
-            const double left = Kinds::visit(p.kind, p.def, state_, [&](auto& e, auto& s) {
+            Part& p = parts_[index_];
+            const Ease ease{curves_[index_], rates_.of(index_)};
+            const double left = Kinds::visit(p, state_, [&](auto& e, auto& s) {
                 if (!begun_) {
                     // A "to" action takes its start value when its turn comes.
                     begun_ = true;
                     s = e.begin(n);
                 }
-                return advanceInterval(elapsed_, p.duration, p.ease(), dt,
-                                       [&](double t) { e.apply(n, s, t); });
+                return advanceInterval(elapsed_, p.duration, ease, dt, [&](double t) { e.apply(n, s, t); });
             });
             if (left < 0.0) {
                 return -1.0;
@@ -650,38 +706,36 @@ class Flat final : public Rounds<Flat<Kinds, N, Count>, Count> {
     }
 
     // The small fields first: they fill the action's padding.
-    std::uint8_t index_ = 0;
-    std::uint8_t count_;
-    bool begun_ = false;
+    std::uint8_t index_ : 3 = 0;
+    std::uint8_t count_ : 3 = 0;
+    std::uint8_t begun_ : 1 = 0;
+    Curve curves_[N] = {};
+    typename Kinds::Rates rates_;
     double elapsed_ = 0.0;
     typename Kinds::State state_;
-    P parts_[N];
+    Part parts_[N];
 };
 
-// A pulse of two scales, the record of every bubble: 80 bytes.
-static_assert(sizeof(Flat<Scales, 2, Forever>) <= 80);
+// A pulse of two scales, the record of every bubble: one cache line.
+static_assert(sizeof(Flat<Scales, 2, Forever>) == 64);
 
 // A flat record of these parts repeated as count says, or null when they do
 // not all fit one.
 template <class Count> ActionPtr flatFrom(const std::vector<const Action*>& actions, Count count) {
-    if (actions.empty() || actions.size() > 4) {
+    constexpr std::size_t kMost = Flat<AnyKind, 4, Count>::kMaxParts;
+    if (actions.empty() || actions.size() > kMost) {
         return nullptr;
     }
-    Part<Scales::Def> scales[2];
-    bool allScales = actions.size() <= 2;
-    for (std::size_t i = 0; allScales && i < actions.size(); ++i) {
-        allScales = partOf<Scales>(*actions[i], scales[i]);
-    }
-    if (allScales) {
-        return std::make_unique<Flat<Scales, 2, Count>>(scales, actions.size(), count);
-    }
-    Part<AnyKind::Def> any[4];
+    PartSpec specs[kMost];
     for (std::size_t i = 0; i < actions.size(); ++i) {
-        if (!partOf<AnyKind>(*actions[i], any[i])) {
+        if (!specOf(*actions[i], specs[i])) {
             return nullptr;
         }
     }
-    return std::make_unique<Flat<AnyKind, 4, Count>>(any, actions.size(), count);
+    if (actions.size() <= Flat<Scales, 2, Count>::kMaxParts && Scales::fit(specs, actions.size())) {
+        return std::make_unique<Flat<Scales, 2, Count>>(specs, actions.size(), count);
+    }
+    return std::make_unique<Flat<AnyKind, 4, Count>>(specs, actions.size(), count);
 }
 
 template <class Kinds, std::size_t N, class Count>
@@ -689,7 +743,7 @@ ActionPtr again(const Flat<Kinds, N, Times>* once, Count count) {
     if (!once || !once->untouched() || once->rounds().times != 1) {
         return nullptr;
     }
-    return std::make_unique<Flat<Kinds, N, Count>>(once->parts(), once->partCount(), count);
+    return std::make_unique<Flat<Kinds, N, Count>>(*once, count);
 }
 
 // inner repeated as count says, as one flat record: a flat sequence that has

@@ -250,20 +250,16 @@ Action* Node::runAction(ActionPtr action) {
         return nullptr;
     }
     Action* raw = action.get();
-    if (actions_.capacity() == 0) {
-        // Most nodes run two or three actions at once: one allocation for them.
-        actions_.reserve(4);
-    }
-    allPure_ = allPure_ && action->pure_;
-    actions_.push_back(ActionSlot{std::move(action), director().frameCount(), false});
+    allPure_ = allPure_ && raw->pure_;
+    actions_.push(std::move(action), director().frameCount());
     director().addActor(this);
     return raw;
 }
 
 void Node::stopAllActions() {
     if (steppingActions_) {
-        for (auto& s : actions_) {
-            s.stopped = true;
+        for (std::uint32_t i = 0; i < actions_.size(); ++i) {
+            actions_[i]->stopped_ = true;
         }
         stoppedWhileStepping_ = true;
         return;
@@ -273,10 +269,10 @@ void Node::stopAllActions() {
 }
 
 void Node::stopAction(Action* action) {
-    for (std::size_t i = 0; i < actions_.size(); ++i) {
-        if (actions_[i].action.get() == action) {
-            // While this node's actions step, the slot goes after the loop.
-            actions_[i].stopped = true;
+    for (std::uint32_t i = 0; i < actions_.size(); ++i) {
+        if (actions_[i] == action) {
+            // While this node's actions step, it goes after the loop.
+            action->stopped_ = true;
             if (steppingActions_) {
                 stoppedWhileStepping_ = true;
             } else {
@@ -288,9 +284,9 @@ void Node::stopAction(Action* action) {
 }
 
 std::size_t Node::numberOfRunningActions() const {
-    return static_cast<std::size_t>(std::count_if(actions_.begin(), actions_.end(), [](const ActionSlot& s) {
-        return !s.stopped && !s.action->isDone();
-    }));
+    Action* const* actions = actions_.data();
+    return static_cast<std::size_t>(std::count_if(
+        actions, actions + actions_.size(), [](const Action* a) { return !a->stopped_ && !a->isDone(); }));
 }
 
 void Node::stepEveryAction(double dt, std::uint64_t frame) {
@@ -298,16 +294,15 @@ void Node::stepEveryAction(double dt, std::uint64_t frame) {
     stoppedWhileStepping_ = false;
     bool anyEnded = false;
     // Index loop: callbacks inside actions may start new actions on this node
-    // (they wait for the next frame) or stop the running ones (marked, and
-    // destroyed only after the loop).
-    for (std::size_t i = 0; i < actions_.size(); ++i) {
-        ActionSlot& slot = actions_[i];
-        if (slot.stopped || slot.addedFrame >= frame) {
+    // (they come last and wait for the next frame) or stop the running ones
+    // (marked, and destroyed only after the loop).
+    for (std::uint32_t i = 0; i < actions_.ready(frame); ++i) {
+        Action* a = actions_[i];
+        if (a->stopped_) {
             continue;
         }
-        if (slot.action->step(*this, dt) >= 0.0) {
-            // Through the index: the step may have added slots.
-            actions_[i].stopped = true;
+        if (a->step(*this, dt) >= 0.0) {
+            a->stopped_ = true;
             anyEnded = true;
         }
     }
@@ -318,9 +313,66 @@ void Node::stepEveryAction(double dt, std::uint64_t frame) {
 }
 
 void Node::dropStoppedActions() {
-    std::erase_if(actions_, [](const ActionSlot& s) { return s.stopped; });
-    allPure_ =
-        std::all_of(actions_.begin(), actions_.end(), [](const ActionSlot& s) { return s.action->pure_; });
+    actions_.dropStopped();
+    Action* const* actions = actions_.data();
+    allPure_ = std::all_of(actions, actions + actions_.size(), [](const Action* a) { return a->pure_; });
+}
+
+void Node::ActionList::push(ActionPtr action, std::uint64_t frame) {
+    if (freshFrame_ != frame || size_ == 0) {
+        freshFrame_ = frame;
+        fresh_ = size_;
+    }
+    if (size_ < kInline) {
+        inline_[size_++] = action.release();
+        return;
+    }
+    if (size_ == kInline) {
+        // Out of the node into an array of its own.
+        auto** data = new Action*[2 * kInline];
+        std::copy(inline_, inline_ + kInline, data);
+        heap_ = {data, 2 * kInline};
+    } else if (size_ == heap_.capacity) {
+        auto** data = new Action*[2 * heap_.capacity];
+        std::copy(heap_.data, heap_.data + size_, data);
+        delete[] heap_.data;
+        heap_ = {data, 2 * heap_.capacity};
+    }
+    heap_.data[size_++] = action.release();
+}
+
+void Node::ActionList::dropStopped() {
+    Action** all = const_cast<Action**>(data());
+    std::uint32_t kept = 0;
+    std::uint32_t keptBeforeFresh = 0;
+    for (std::uint32_t i = 0; i < size_; ++i) {
+        if (all[i]->stopped_) {
+            delete all[i];
+            continue;
+        }
+        keptBeforeFresh += i < fresh_ ? 1 : 0;
+        all[kept++] = all[i];
+    }
+    if (size_ > kInline && kept <= kInline) {
+        // Back into the node.
+        Action** data = all;
+        std::copy(data, data + kept, inline_);
+        delete[] data;
+    }
+    size_ = kept;
+    fresh_ = keptBeforeFresh;
+}
+
+void Node::ActionList::clear() {
+    Action** all = const_cast<Action**>(data());
+    for (std::uint32_t i = 0; i < size_; ++i) {
+        delete all[i];
+    }
+    if (size_ > kInline) {
+        delete[] all;
+    }
+    size_ = 0;
+    fresh_ = 0;
 }
 
 // --- scheduler --------------------------------------------------------------------

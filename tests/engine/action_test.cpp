@@ -380,6 +380,42 @@ TEST_F(EngineTest, FlatAndCompactRecordsMatchTheGeneralSequenceAndRepeat) {
     }
 }
 
+// A node runs any number of actions at once, stepped in the order they were
+// started (of two that set the scale, the later one's value shows), also as
+// some of them end or are stopped.
+TEST_F(EngineTest, ANodeRunsAnyNumberOfActionsInTheOrderTheyStarted) {
+    auto* n = scene_->addChild(Node::create());
+    Action* grow = n->runAction(act::scaleTo(1.0, 2.0f));
+    n->runAction(act::rotateBy(0.25, 90.0f));
+    n->runAction(act::moveBy(2.0, {120, 0}));
+    n->runAction(act::scaleTo(0.5, 3.0f));
+    n->runAction(act::moveBy(1.0, {0, 60}));
+    frames(1);
+    EXPECT_EQ(n->numberOfRunningActions(), 5u);
+    // The later scale starts from what the earlier one set in that frame.
+    const float first = 1.0f + 1.0f / 60.0f;
+    EXPECT_NEAR(n->scale(), first + (3.0f - first) / 30.0f, 1e-6f) << "the later scale's value";
+    frames(14);
+    EXPECT_EQ(n->rotation(), 90.0f);
+    EXPECT_EQ(n->numberOfRunningActions(), 4u);
+    frames(15);
+    EXPECT_EQ(n->scale(), 3.0f) << "the later scale ends on its goal";
+    EXPECT_EQ(n->numberOfRunningActions(), 3u);
+    frames(1);
+    EXPECT_NEAR(n->scale(), 1.0f + 31.0f / 60.0f, 1e-6f) << "the earlier one goes on from where it was";
+    n->stopAction(grow);
+    EXPECT_EQ(n->numberOfRunningActions(), 2u);
+    const float stoppedAt = n->scale();
+    frames(29);
+    EXPECT_NEAR(n->positionX(), 60.0f, 1e-3f);
+    EXPECT_NEAR(n->positionY(), 60.0f, 1e-3f);
+    EXPECT_EQ(n->numberOfRunningActions(), 1u);
+    frames(60);
+    EXPECT_NEAR(n->positionX(), 120.0f, 1e-3f);
+    EXPECT_EQ(n->numberOfRunningActions(), 0u);
+    EXPECT_EQ(n->scale(), stoppedAt);
+}
+
 // Actions freed in a random order are reused lowest address first, so a
 // field built after a random teardown lies in memory in the order it was
 // built, as a fresh one does.

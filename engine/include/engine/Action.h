@@ -79,15 +79,20 @@ class Action {
     static bool isPure(const Action& a) { return a.pure_; }
     static bool allPure(const ActionPtr* begin, const ActionPtr* end);
 
-    bool started_ = false;
-    bool done_ = false;
+    // One byte of flags, so that the records of the engine's own actions
+    // can start right after it.
+    bool started_ : 1 = false;
+    bool done_ : 1 = false;
     // Set by actions whose step calls nothing back and changes nothing but
     // their own node's properties: the action phase steps a node whose
     // actions are all pure without guarding against callbacks.
-    bool pure_ = false;
+    bool pure_ : 1 = false;
 
   private:
     friend class Node;
+    // Stopped by its node, or finished: destroyed once its node's actions
+    // are done stepping.
+    bool stopped_ : 1 = false;
 };
 
 // An action with a fixed duration that maps its progress t in [0, 1], through

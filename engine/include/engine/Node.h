@@ -28,7 +28,7 @@ using ScheduleFn = std::function<void(float)>;
 
 class Painter;
 
-class Node {
+class alignas(64) Node {
   public:
     Node();
     virtual ~Node();
@@ -185,20 +185,57 @@ class Node {
   private:
     // The director runs the action phase.
     friend class Director;
-    struct ActionSlot {
-        ActionPtr action;
-        std::uint64_t addedFrame = 0;
-        bool stopped = false;
+
+    // The actions the node runs, in the order they were started, owned: up
+    // to two of them in the node itself, beside the properties they change,
+    // more in an array of their own. Those started in the newest frame that
+    // started any come last, from `fresh_` on.
+    class ActionList {
+      public:
+        ActionList() = default;
+        ActionList(const ActionList&) = delete;
+        ActionList& operator=(const ActionList&) = delete;
+        ~ActionList() { clear(); }
+
+        std::uint32_t size() const { return size_; }
+        bool empty() const { return size_ == 0; }
+        Action* const* data() const { return size_ <= kInline ? inline_ : heap_.data; }
+        Action* operator[](std::uint32_t i) const { return data()[i]; }
+        // How many from the front were started before this frame: those
+        // started in a frame wait for the next one.
+        std::uint32_t ready(std::uint64_t frame) const { return freshFrame_ >= frame ? fresh_ : size_; }
+
+        void push(ActionPtr action, std::uint64_t frame);
+        // Destroys the actions marked stopped; the rest keep their order.
+        void dropStopped();
+        void clear();
+
+      private:
+        static constexpr std::uint32_t kInline = 2;
+        struct Heap {
+            Action** data;
+            std::uint32_t capacity;
+        };
+        union {
+            Action* inline_[kInline];
+            Heap heap_;
+        };
+        std::uint32_t size_ = 0;
+        std::uint32_t fresh_ = 0;
+        std::uint64_t freshFrame_ = 0;
     };
+
     void stepActions(double dt, std::uint64_t frame) {
         if (allPure_) {
             // The common case (a bubble's rise and pulse): pure actions can
             // neither start nor stop actions while they step, so they step
             // in order without the guards of the general case.
+            const std::uint32_t ready = actions_.ready(frame);
+            Action* const* actions = actions_.data();
             bool ended = false;
-            for (ActionSlot& slot : actions_) {
-                if (slot.addedFrame < frame && slot.action->step(*this, dt) >= 0.0) {
-                    slot.stopped = true;
+            for (std::uint32_t i = 0; i < ready; ++i) {
+                if (actions[i]->step(*this, dt) >= 0.0) {
+                    actions[i]->stopped_ = true;
                     ended = true;
                 }
             }
@@ -217,12 +254,11 @@ class Node {
     const void* actionsData() const { return actions_.data(); }
     // Asks for the first two actions' memory ahead of their step.
     void prefetchActions() const {
-        for (std::size_t i = 0; i < actions_.size() && i < 2; ++i) {
-            __builtin_prefetch(actions_[i].action.get());
+        Action* const* actions = actions_.data();
+        for (std::uint32_t i = 0; i < actions_.size() && i < 2; ++i) {
+            __builtin_prefetch(actions[i]);
         }
     }
-    // Position in the director's list of nodes with actions, or npos.
-    std::size_t actorIndex = static_cast<std::size_t>(-1);
 
     void adopt(std::unique_ptr<Node> child, int z);
     std::unique_ptr<Node> detach(Node* child);
@@ -230,8 +266,9 @@ class Node {
     void reindexTag(int tag);
 
     // Fields the action phase touches every frame come first, together, so a
-    // node costs one cache line there.
-    std::vector<ActionSlot> actions_;
+    // node costs one cache line there (rotation and opacity, which few
+    // actions change, come next).
+    ActionList actions_;
     bool running_ = false;
     bool steppingActions_ = false;
     bool stoppedWhileStepping_ = false;
@@ -244,6 +281,8 @@ class Node {
     float scaleY_ = 1.0f;
     float rotation_ = 0.0f;
     int opacity_ = 255;
+    // Position in the director's list of nodes with actions, or npos.
+    std::size_t actorIndex = static_cast<std::size_t>(-1);
 
     Vec2 anchor_;
     Size size_;

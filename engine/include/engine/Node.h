@@ -231,6 +231,13 @@ class alignas(64) Node {
             // neither start nor stop actions while they step, so they step
             // in order without the guards of the general case.
             const std::uint32_t ready = actions_.ready(frame);
+            if (ready == 1 && actions_.size() == 1) {
+                // One action (a bubble once its rise is over).
+                if (actions_[0]->step(*this, dt) >= 0.0) {
+                    actions_.clear();
+                }
+                return;
+            }
             Action* const* actions = actions_.data();
             bool ended = false;
             for (std::uint32_t i = 0; i < ready; ++i) {

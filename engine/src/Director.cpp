@@ -172,10 +172,7 @@ bool Director::stepFrame(double dt) {
                 __builtin_prefetch(actors_[i + 16]);
             }
             if (i + 8 < count && actors_[i + 8]) {
-                __builtin_prefetch(actors_[i + 8]->actionsData());
-            }
-            if (i + 4 < count && actors_[i + 4]) {
-                actors_[i + 4]->prefetchActions();
+                actors_[i + 8]->prefetchActions();
             }
             Node* n = actors_[i];
             // Only nodes of the running scene act; a node taken out earlier in

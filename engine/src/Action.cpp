@@ -543,6 +543,11 @@ struct AnyKind {
         float of(std::size_t i) const { return rate[i]; }
         void set(std::size_t i, Ease e) { rate[i] = e.rate; }
     };
+    struct Count {
+        Count(std::size_t n) : n_(static_cast<std::uint8_t>(n)) {}
+        operator std::size_t() const { return n_; }
+        std::uint8_t n_;
+    };
     template <class Fn> static decltype(auto) visit(Part& p, State& s, Fn&& fn) {
         return visit(p.kind, p.def, s, std::forward<Fn>(fn));
     }
@@ -605,9 +610,17 @@ struct Scales {
             }
         }
     };
+    // Always two parts: nothing to count.
+    struct Count {
+        Count(std::size_t) {}
+        operator std::size_t() const { return 2; }
+    };
     template <class Fn> static decltype(auto) visit(Part& p, State& s, Fn&& fn) { return fn(p.def, s); }
     static Part store(const PartSpec& spec) { return {spec.duration, spec.def.scaleTo}; }
     static bool fit(const PartSpec* specs, std::size_t count) {
+        if (count != 2) {
+            return false;
+        }
         const PartSpec* rated = nullptr;
         for (std::size_t i = 0; i < count; ++i) {
             if (specs[i].kind != Kind::ScaleTo) {
@@ -636,9 +649,8 @@ class Flat final : public Rounds<Flat<Kinds, N, Count>, Count> {
   public:
     static constexpr std::size_t kMaxParts = N;
 
-    Flat(const PartSpec* specs, std::size_t count, Count rounds) : Base(rounds) {
+    Flat(const PartSpec* specs, std::size_t count, Count rounds) : Base(rounds), count_(count) {
         this->pure_ = true;
-        count_ = static_cast<std::uint8_t>(count) & 7;
         for (std::size_t i = 0; i < count; ++i) {
             parts_[i] = store(specs[i]);
             curves_[i] = specs[i].ease.curve;
@@ -646,9 +658,9 @@ class Flat final : public Rounds<Flat<Kinds, N, Count>, Count> {
         }
     }
     // The parts of a record that runs once, repeated as rounds says.
-    Flat(const Flat<Kinds, N, Times>& once, Count rounds) : Base(rounds), rates_(once.rates_), parts_{} {
+    Flat(const Flat<Kinds, N, Times>& once, Count rounds)
+        : Base(rounds), count_(once.count_), rates_(once.rates_), parts_{} {
         this->pure_ = true;
-        count_ = once.count_;
         std::copy(once.curves_, once.curves_ + N, curves_);
         std::copy(once.parts_, once.parts_ + N, parts_);
     }
@@ -660,6 +672,8 @@ class Flat final : public Rounds<Flat<Kinds, N, Count>, Count> {
     friend Base;
     template <class, std::size_t, class> friend class Flat;
     using Part = typename Kinds::Part;
+    // The running part has not taken its start values yet.
+    static constexpr double kNotBegun = -std::numeric_limits<double>::infinity();
 
     static Part store(const PartSpec& spec) {
         if constexpr (std::is_same_v<Kinds, AnyKind>) {
@@ -673,10 +687,10 @@ class Flat final : public Rounds<Flat<Kinds, N, Count>, Count> {
             Part& p = parts_[index_];
             const Ease ease{curves_[index_], rates_.of(index_)};
             const double left = Kinds::visit(p, state_, [&](auto& e, auto& s) {
-                if (!begun_) {
+                if (elapsed_ == kNotBegun) {
                     // A "to" action takes its start value when its turn comes.
-                    begun_ = true;
                     s = e.begin(n);
+                    elapsed_ = 0.0;
                 }
                 return advanceInterval(elapsed_, p.duration, ease, dt, [&](double t) { e.apply(n, s, t); });
             });
@@ -686,15 +700,13 @@ class Flat final : public Rounds<Flat<Kinds, N, Count>, Count> {
             // The time a part leaves over goes straight into the next one.
             dt = left;
             ++index_;
-            elapsed_ = 0.0;
-            begun_ = false;
+            elapsed_ = kNotBegun;
         }
         return dt;
     }
     void restartRound() {
         index_ = 0;
-        elapsed_ = 0.0;
-        begun_ = false;
+        elapsed_ = kNotBegun;
     }
     // Summed as a sequence sums its duration.
     double roundDuration() const {
@@ -706,12 +718,11 @@ class Flat final : public Rounds<Flat<Kinds, N, Count>, Count> {
     }
 
     // The small fields first: they fill the action's padding.
-    std::uint8_t index_ : 3 = 0;
-    std::uint8_t count_ : 3 = 0;
-    std::uint8_t begun_ : 1 = 0;
+    std::uint8_t index_ = 0;
+    [[no_unique_address]] typename Kinds::Count count_;
     Curve curves_[N] = {};
     typename Kinds::Rates rates_;
-    double elapsed_ = 0.0;
+    double elapsed_ = kNotBegun;
     typename Kinds::State state_;
     Part parts_[N];
 };

@@ -68,9 +68,13 @@ struct Ease {
 
     // t below 1; an action's end is exactly 1 without a curve.
     double operator()(double t) const {
+        if (curve == Curve::Linear) {
+            // The common case, before the choice of curve.
+            return t;
+        }
         switch (curve) {
         case Curve::Linear:
-            return t;
+            break;
         case Curve::In:
             return act::easeInCurve(t, rate);
         case Curve::Out:

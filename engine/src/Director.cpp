@@ -167,7 +167,8 @@ bool Director::stepFrame(double dt) {
         const std::size_t count = actors_.size();
         for (std::size_t i = 0; i < count; ++i) {
             // The walk is bound by memory latency on large fields (thousands
-            // of bubbles): fetch nodes and their action lists ahead.
+            // of bubbles): fetch nodes ahead, and the actions of those fetched
+            // earlier (a node holds its first actions' addresses).
             if (i + 16 < count && actors_[i + 16]) {
                 __builtin_prefetch(actors_[i + 16]);
             }

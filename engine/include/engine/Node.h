@@ -28,6 +28,8 @@ using ScheduleFn = std::function<void(float)>;
 
 class Painter;
 
+// Nodes start on a cache line: the fields the action phase touches every
+// frame are one line of the node (see the fields below).
 class alignas(64) Node {
   public:
     Node();
@@ -258,7 +260,6 @@ class alignas(64) Node {
     // Destroys the actions marked stopped (finished or stopped while stepping).
     void dropStoppedActions();
     bool hasActions() const { return !actions_.empty(); }
-    const void* actionsData() const { return actions_.data(); }
     // Asks for the first two actions' memory ahead of their step.
     void prefetchActions() const {
         Action* const* actions = actions_.data();

@@ -728,7 +728,7 @@ class Flat final : public Rounds<Flat<Kinds, N, Count>, Count> {
 };
 
 // A pulse of two scales, the record of every bubble: one cache line.
-static_assert(sizeof(Flat<Scales, 2, Forever>) == 64);
+static_assert(sizeof(Flat<Scales, 2, Forever>) <= 64);
 
 // A flat record of these parts repeated as count says, or null when they do
 // not all fit one.

@@ -272,6 +272,11 @@ TEST_F(EngineTest, FlatAndCompactRecordsMatchTheGeneralSequenceAndRepeat) {
              return parts(act::easeInOut(act::scaleTo(0.5, 1.1f), 2.0f),
                           act::easeBackOut(act::scaleTo(0.5, 0.9f)));
          }},
+        {"a pulse whose curves have rates of their own",
+         [](int&) {
+             return parts(act::easeIn(act::scaleTo(0.5, 1.1f), 2.0f),
+                          act::easeOut(act::scaleTo(0.5, 0.9f), 3.0f));
+         }},
         {"one scale", [](int&) { return parts(act::easeIn(act::scaleTo(0.4, 1.7f), 3.0f)); }},
         {"scales of x and y apart, one of them instant",
          [](int&) {

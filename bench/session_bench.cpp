@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <core/HostMethods.h>
 #include <cstdio>
 #include <engine/Director.h>
 #include <filesystem>
@@ -64,7 +65,7 @@ Played play(const fs::path& scriptPath) {
     std::unique_ptr<std::FILE, FileCloser> traceFile(std::fopen("trace.txt", "w"));
     sim::TraceWriter trace(traceFile.get());
     sim::TraceLogSink log(trace);
-    eng::headless::InProcessHost host;
+    eng::headless::InProcessHost host(game::kHostClass);
     host.setAnswer("getScaleLevel", "()F", 1.0f);
 
     Played played;

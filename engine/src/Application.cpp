@@ -1,59 +1,48 @@
 #include "engine/Application.h"
 
-#include "RuntimeState.h"
+#include "EngineState.h"
 
 namespace eng {
-namespace {
-
-Application* g_app = nullptr;
-ContextAttributes g_attrs;
-std::string& language() {
-    static std::string code = "en";
-    return code;
-}
-
-} // namespace
 
 namespace app {
 
-void resetProcessState() {
-    g_attrs = {};
-    language() = "en";
+std::string languagePart(std::string code) {
+    if (code.size() > 2) {
+        code.resize(2);
+    }
+    return code;
 }
 
 } // namespace app
 
 Application::Application() {
-    g_app = this;
+    state().application.store(this, std::memory_order_release);
 }
 
+// Only the application that made itself known last is forgotten: one made
+// and dropped beside it leaves it in place.
 Application::~Application() {
-    if (g_app == this) {
-        g_app = nullptr;
-    }
+    Application* self = this;
+    state().application.compare_exchange_strong(self, nullptr, std::memory_order_acq_rel);
 }
 
 Application* Application::instance() {
-    return g_app;
+    return state().application.load(std::memory_order_acquire);
 }
 
 void Application::setContextAttributes(const ContextAttributes& attrs) {
-    g_attrs = attrs;
+    state().contextAttributes = attrs;
 }
 ContextAttributes Application::contextAttributes() {
-    return g_attrs;
+    return state().contextAttributes;
 }
 
 std::string Application::languageCode() {
-    return language();
+    return state().language;
 }
 
 void Application::setLanguageCode(std::string code) {
-    // Keep the two-letter language part of codes such as "de_DE.UTF-8".
-    if (code.size() > 2) {
-        code.resize(2);
-    }
-    language() = code;
+    state().language = app::languagePart(std::move(code));
 }
 
 } // namespace eng

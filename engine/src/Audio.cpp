@@ -1,5 +1,6 @@
 #include "engine/Audio.h"
 
+#include "EngineState.h"
 #include "engine/Trace.h"
 
 #include <algorithm>
@@ -40,15 +41,11 @@ class SilentAudio final : public AudioBackend {
 
 // The facade is used on the main loop thread only; its accessors hand out
 // references to its state.
-Audio::Audio() : backend_(std::make_unique<SilentAudio>()) {}
+Audio::Audio(std::unique_ptr<AudioBackend> backend)
+    : backend_(backend ? std::move(backend) : std::make_unique<SilentAudio>()) {}
 
 Audio& Audio::get() {
-    static Audio audio;
-    return audio;
-}
-
-void Audio::setBackend(std::unique_ptr<AudioBackend> backend) {
-    backend_ = backend ? std::move(backend) : std::make_unique<SilentAudio>();
+    return state().audio;
 }
 
 void Audio::playBackgroundMusic(const std::string& file, bool loop) {

@@ -1,5 +1,6 @@
 #include "engine/Director.h"
 
+#include "EngineState.h"
 #include "engine/Painter.h"
 #include "engine/Renderer.h"
 #include "engine/Settings.h"
@@ -47,11 +48,11 @@ struct StoreBatch {
 
 } // namespace
 
-Director::Director() : renderer_(noDrawing()), painter_(std::make_unique<Painter>(*renderer_)) {}
+Director::Director(Renderer* renderer)
+    : renderer_(renderer ? renderer : noDrawing()), painter_(std::make_unique<Painter>(*renderer_)) {}
 
 Director& Director::get() {
-    static Director d;
-    return d;
+    return state().director;
 }
 
 // The scene goes first, while the scheduler and the dispatcher its nodes

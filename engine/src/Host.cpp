@@ -1,10 +1,10 @@
 #include "engine/Host.h"
 
-#include "RuntimeState.h"
+#include "EngineState.h"
 #include "engine/Log.h"
 #include "engine/Trace.h"
 
-#include <atomic>
+#include <condition_variable>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -12,8 +12,6 @@
 
 namespace eng::host {
 namespace {
-
-std::atomic<HostVM*> currentVM{nullptr};
 
 // The host of a process that installed none: no class, no method.
 class NoHost final : public HostVM, public HostEnv {
@@ -28,15 +26,30 @@ class NoHost final : public HostVM, public HostEnv {
 
 HostVM& installedOrNone() {
     static NoHost none;
-    HostVM* vm = currentVM.load(std::memory_order_acquire);
+    HostVM* vm = state().hostVM.load(std::memory_order_acquire);
     return vm ? *vm : none;
 }
 
-// Natives are kept behind shared pointers and called outside the lock: the
-// host calls them on its own thread, and a native that takes long (or
-// registers another one) must not block or deadlock the registry.
-std::mutex nativesMutex;
-std::map<std::string, std::shared_ptr<const NativeFn>, std::less<>> natives;
+// The gate between the host's threads and the state they reach: a native
+// runs on a host thread while the main thread may end the runtime whose
+// state it uses. Process-wide, as it outlives every runtime's state.
+struct CallbackGate {
+    std::mutex mutex;
+    std::condition_variable returned;
+    bool closed = false;
+    // Natives running now, on any thread.
+    int running = 0;
+};
+
+CallbackGate& gate() {
+    // Never destroyed: a host thread may call back during the process's exit.
+    static CallbackGate* const g = new CallbackGate;
+    return *g;
+}
+
+// Natives the calling thread is inside, so that a runtime ended from within
+// a native does not wait for itself.
+thread_local int runningHere = 0;
 
 const char* orNull(const char* s) {
     return s ? s : "(null)";
@@ -60,11 +73,8 @@ void clearPending(HostEnv& env) {
 
 } // namespace
 
-void setVM(HostVM* vm) {
-    currentVM.store(vm, std::memory_order_release);
-}
 HostVM* vm() {
-    return currentVM.load(std::memory_order_acquire);
+    return state().hostVM.load(std::memory_order_acquire);
 }
 
 bool getStaticMethodInfo(StaticMethodInfo& info, const char* classPath, const char* methodName,
@@ -95,33 +105,59 @@ bool getStaticMethodInfo(StaticMethodInfo& info, const char* classPath, const ch
     return true;
 }
 
-void clearNatives() {
-    std::lock_guard lock(nativesMutex);
-    natives.clear();
-}
-
 // An empty function removes the name.
 void registerNative(const std::string& name, NativeFn fn) {
-    std::lock_guard lock(nativesMutex);
+    NativeRegistry& registry = state().natives;
+    std::lock_guard lock(registry.mutex);
     if (fn) {
-        natives.insert_or_assign(name, std::make_shared<const NativeFn>(std::move(fn)));
+        registry.natives.insert_or_assign(name, std::make_shared<const NativeFn>(std::move(fn)));
     } else {
-        natives.erase(name);
+        registry.natives.erase(name);
     }
 }
 
 bool callNative(const std::string& name) {
+    CallbackGate& g = gate();
     std::shared_ptr<const NativeFn> fn;
     {
-        std::lock_guard lock(nativesMutex);
-        const auto it = natives.find(name);
-        if (it == natives.end()) {
+        std::lock_guard open(g.mutex);
+        if (g.closed) {
+            return false;
+        }
+        NativeRegistry& registry = state().natives;
+        std::lock_guard lock(registry.mutex);
+        const auto it = registry.natives.find(name);
+        if (it == registry.natives.end()) {
             return false;
         }
         fn = it->second;
+        ++g.running;
     }
+    ++runningHere;
+    struct Returned {
+        CallbackGate& g;
+        ~Returned() {
+            --runningHere;
+            std::lock_guard lock(g.mutex);
+            --g.running;
+            g.returned.notify_all();
+        }
+    } returned{g};
     (*fn)();
     return true;
+}
+
+void closeCallbacks() {
+    CallbackGate& g = gate();
+    std::unique_lock lock(g.mutex);
+    g.closed = true;
+    g.returned.wait(lock, [&] { return g.running == runningHere; });
+}
+
+void reopenCallbacks() {
+    CallbackGate& g = gate();
+    std::lock_guard lock(g.mutex);
+    g.closed = false;
 }
 
 } // namespace eng::host

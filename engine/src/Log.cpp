@@ -1,8 +1,7 @@
 #include "engine/Log.h"
 
-#include "RuntimeState.h"
+#include "EngineState.h"
 
-#include <atomic>
 #include <cstdarg>
 #include <cstdio>
 #include <string>
@@ -29,10 +28,8 @@ StderrSink& defaultSink() {
     return sink;
 }
 
-std::atomic<Sink*> installed{nullptr};
-
 Sink& current() {
-    Sink* s = installed.load(std::memory_order_acquire);
+    Sink* s = state().logSink.load(std::memory_order_acquire);
     return s ? *s : defaultSink();
 }
 
@@ -55,10 +52,6 @@ std::string format(const char* fmt, std::va_list args) {
 }
 
 } // namespace
-
-void setSink(Sink* sink) {
-    installed.store(sink, std::memory_order_release);
-}
 
 void debug(const char* tag, const char* fmt, ...) {
     std::va_list args;

@@ -1,6 +1,6 @@
 #include "engine/ParticleSystem.h"
 
-#include "RuntimeState.h"
+#include "EngineState.h"
 #include "engine/Decimal.h"
 #include "engine/Excerpt.h"
 #include "engine/Log.h"
@@ -8,7 +8,6 @@
 #include "engine/Trace.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <fstream>
 #include <functional>
@@ -19,9 +18,6 @@
 
 namespace eng {
 namespace {
-
-// Creation order of particle systems, for their seeds.
-std::atomic<std::uint64_t> created{0};
 
 constexpr float kDegToRad = std::numbers::pi_v<float> / 180.0f;
 // Frame times are compared with a microsecond of slack so that 60 frames of
@@ -277,7 +273,7 @@ ParticleSystem::ParticleSystem(ParticleConfig config, std::string file)
     for (const unsigned char ch : file_) {
         name = (name ^ ch) * 0x100000001b3ull;
     }
-    rng_ = name ^ (created.fetch_add(1) * 0xD1B54A32D192ED03ull);
+    rng_ = name ^ (state().particleSystemsMade.fetch_add(1) * 0xD1B54A32D192ED03ull);
 }
 
 std::unique_ptr<ParticleSystem> ParticleSystem::create(const std::string& plistFile) {
@@ -426,13 +422,5 @@ void ParticleSystem::simulate(float dt) {
         ++i;
     }
 }
-
-namespace particles {
-
-void resetCreationCount() {
-    created.store(0);
-}
-
-} // namespace particles
 
 } // namespace eng

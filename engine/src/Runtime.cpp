@@ -1,12 +1,6 @@
 #include "engine/Runtime.h"
 
-#include "RuntimeState.h"
-#include "engine/Application.h"
-#include "engine/Audio.h"
-#include "engine/Director.h"
-#include "engine/Random.h"
-#include "engine/Settings.h"
-#include "engine/Texture.h"
+#include "EngineState.h"
 
 #include <atomic>
 #include <stdexcept>
@@ -14,84 +8,72 @@
 namespace eng {
 namespace {
 
+// One runtime a process: the state it owns is the one every accessor reaches.
 std::atomic<bool> alive{false};
 
 } // namespace
 
-// The log sink goes first, so that the store's warnings reach it; the store
-// is opened before the trace sink, so that creating its file leaves no
-// trace line; the application is made last, when all it may touch is there.
+// The state is made from def and put in use; then the store is opened (its
+// warnings reach the runtime's log) before the trace sink is installed, so
+// that creating its file leaves no trace line; the application is made last,
+// when all it may touch is there.
 Runtime::Runtime(RuntimeDef def) {
     if (alive.exchange(true)) {
         throw std::logic_error("a second engine runtime while one is running");
     }
     try {
-        restore(); // also what was changed outside any runtime
-        log::setSink(def.log);
+        state_ = std::make_unique<EngineState>(def);
+        detail::current.store(state_.get(), std::memory_order_release);
         if (!def.settingsPath.empty()) {
-            settings().open(def.settingsPath);
+            state_->store.open(def.settingsPath);
             std::string reason;
-            if (def.createSettingsFile && !settings().createFile(reason)) {
+            if (def.createSettingsFile && !state_->store.createFile(reason)) {
                 throw std::runtime_error("cannot create the store " + def.settingsPath.string() + ": " +
                                          reason);
             }
         }
         // The launch, until the first frame, counts as a frame: its flushes
         // reach the disk together when the first frame begins.
-        settings().beginBatch();
-        trace::setSink(std::move(def.trace));
-        seedRandom(def.randomSeed);
-        Application::setLanguageCode(std::move(def.languageCode));
-        assets::setSearchPaths(std::move(def.assetSearchPaths));
-        audio().setBackend(std::move(def.audio));
-        director().setRenderer(def.renderer);
-        host::setVM(def.host);
+        state_->store.beginBatch();
+        state_->trace.install(std::move(def.trace));
         if (def.application) {
             startApplication(def.application);
         }
     } catch (...) {
-        restore();
-        alive.store(false);
+        end();
         throw;
     }
 }
 
 Runtime::~Runtime() {
-    restore();
+    end();
+}
+
+// No native may run on the state while it goes: the host's threads find
+// none until the engine is back on the state of no runtime.
+void Runtime::end() noexcept {
+    if (state_) {
+        host::closeCallbacks();
+        state_.reset();
+        detail::current.store(nullptr, std::memory_order_release);
+        host::reopenCallbacks();
+    }
     alive.store(false);
 }
 
+Application* Runtime::application() const {
+    return state_->ownApplication.get();
+}
+
 Application& Runtime::startApplication(const ApplicationFactory& make) {
-    if (!app_) {
-        app_ = make();
-        if (!app_) {
+    std::unique_ptr<Application>& own = state_->ownApplication;
+    if (!own) {
+        own = make();
+        if (!own) {
             throw std::runtime_error("the game created no application object");
         }
     }
-    return *app_;
-}
-
-// The sinks go first: ending the scene is not part of what the program
-// records. Then the scene ends while everything its nodes may touch still
-// exists, and the application goes before the backends it may call.
-void Runtime::restore() {
-    // What the game flushed is made durable first, while the program's log
-    // can still report a failure.
-    settings().commit();
-    trace::setSink({});
-    log::setSink(nullptr);
-    director().reset();
-    app_.reset();
-    audio().setBackend(nullptr);
-    audio().reset();
-    host::setVM(nullptr);
-    host::clearNatives();
-    settings().close();
-    assets::setSearchPaths({});
-    TextureCache::get().reset();
-    seedRandom(1);
-    app::resetProcessState();
-    particles::resetCreationCount();
+    return *own;
 }
 
 } // namespace eng

@@ -7,6 +7,7 @@
 
 #include "engine/Settings.h"
 
+#include "EngineState.h"
 #include "engine/Excerpt.h"
 #include "engine/Log.h"
 #include "engine/Trace.h"
@@ -30,6 +31,10 @@ namespace {
 
 using Map = SettingsStore::Map;
 using Parsed = SettingsStore::Parsed;
+
+// What the disk saw of every store of the process: a measurement of the
+// process, as its runtimes come and go, not a part of any one's state.
+std::atomic<std::uint64_t> writesInProcess{0};
 
 // The first line of every file the store writes. It also means that even an
 // empty store writes a non-empty file, so a zero-length file can only come
@@ -391,8 +396,11 @@ const char* damageWord(Parsed parsed) {
 } // namespace
 
 SettingsStore& SettingsStore::get() {
-    static SettingsStore store;
-    return store;
+    return state().store;
+}
+
+SettingsStore::~SettingsStore() {
+    close();
 }
 
 void SettingsStore::open(const std::filesystem::path& path, std::chrono::milliseconds lockWait) {
@@ -563,7 +571,7 @@ bool SettingsStore::writeNow(std::string* reason, bool traceFlush, bool onlyIfPe
     if (target.empty()) {
         return false;
     }
-    fileWrites_.fetch_add(1, std::memory_order_relaxed);
+    writesInProcess.fetch_add(1, std::memory_order_relaxed);
     WriteError failure;
     if (!writeAtomically(target, text, failure)) {
         log::warn("settings store %s not saved: %s: %s", target.c_str(), failure.step.c_str(),
@@ -637,7 +645,7 @@ bool SettingsStore::createFile(std::string& reason) {
 }
 
 std::uint64_t SettingsStore::fileWrites() const {
-    return fileWrites_.load(std::memory_order_relaxed);
+    return writesInProcess.load(std::memory_order_relaxed);
 }
 
 SettingsStore::Map SettingsStore::snapshot() const {

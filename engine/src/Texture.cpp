@@ -1,5 +1,6 @@
 #include "engine/Texture.h"
 
+#include "EngineState.h"
 #include "engine/Decimal.h"
 #include "engine/Log.h"
 
@@ -18,8 +19,7 @@ bool withinLimits(std::uint64_t w, std::uint64_t h) {
 }
 
 std::vector<std::filesystem::path>& paths() {
-    static std::vector<std::filesystem::path> p;
-    return p;
+    return state().searchPaths;
 }
 
 } // namespace
@@ -227,8 +227,7 @@ std::optional<std::vector<std::uint8_t>> readPicture(const std::filesystem::path
 } // namespace assets
 
 TextureCache& TextureCache::get() {
-    static TextureCache cache;
-    return cache;
+    return state().textures;
 }
 
 void TextureCache::clear() {
@@ -241,11 +240,6 @@ void TextureCache::clear() {
     cache_.clear();
     manifest_.clear();
     manifestLoaded_ = false;
-}
-
-void TextureCache::reset() {
-    clear();
-    retired_.clear();
 }
 
 namespace {

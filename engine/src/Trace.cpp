@@ -1,45 +1,40 @@
 #include "engine/Trace.h"
 
-#include "RuntimeState.h"
+#include "EngineState.h"
 
 #include <atomic>
 #include <memory>
 #include <mutex>
 
-namespace eng::trace {
-namespace {
+namespace eng {
 
-// The sink is called outside the lock, through a shared copy, so that a slow
-// sink never blocks setSink and a sink replaced during an emit stays alive
-// until that emit returns.
-std::mutex sinkMutex;
-std::shared_ptr<const Sink> installed;
-std::atomic<bool> hasSink{false};
-
-} // namespace
-
-void setSink(Sink sink) {
-    std::shared_ptr<const Sink> next;
-    if (sink) {
-        next = std::make_shared<const Sink>(std::move(sink));
+void TraceChannel::install(trace::Sink next) {
+    std::shared_ptr<const trace::Sink> shared;
+    if (next) {
+        shared = std::make_shared<const trace::Sink>(std::move(next));
     }
-    std::lock_guard lock(sinkMutex);
-    hasSink.store(next != nullptr, std::memory_order_release);
-    installed = std::move(next);
+    std::lock_guard lock(mutex);
+    hasSink.store(shared != nullptr, std::memory_order_release);
+    sink = std::move(shared);
 }
 
+namespace trace {
+
 void emit(std::string_view kind, std::string_view detail) {
-    if (!hasSink.load(std::memory_order_acquire)) {
+    TraceChannel& channel = state().trace;
+    if (!channel.hasSink.load(std::memory_order_acquire)) {
         return;
     }
     std::shared_ptr<const Sink> sink;
     {
-        std::lock_guard lock(sinkMutex);
-        sink = installed;
+        std::lock_guard lock(channel.mutex);
+        sink = channel.sink;
     }
     if (sink) {
         (*sink)(kind, detail);
     }
 }
 
-} // namespace eng::trace
+} // namespace trace
+
+} // namespace eng

@@ -1,5 +1,5 @@
-// The runtime: what it installs is there while it lives, and every piece of
-// engine state is back at a fresh process's when it goes.
+// The runtime: what it installs is there while it lives, every piece of
+// engine state goes with it, and the next one starts from a fresh process's.
 #include "engine/capture_sinks.h"
 #include "headless/InProcessHost.h"
 
@@ -12,11 +12,14 @@
 #include <engine/Runtime.h>
 #include <engine/Settings.h>
 #include <engine/Texture.h>
+#include <engine/Trace.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <iterator>
 #include <optional>
+#include <random>
 #include <stdexcept>
 #include <unistd.h>
 #include <vector>
@@ -92,18 +95,100 @@ class RuntimeTest : public ::testing::Test {
     fs::path dir_;
 };
 
-TEST_F(RuntimeTest, InstallsTheDescriptionAndPutsEverythingBack) {
+// One piece of engine state: what a run does to it, and whether a runtime
+// sees it as a fresh process has it.
+struct Piece {
+    const char* name;
+    std::function<void()> change;
+    std::function<bool()> fresh;
+};
+
+TEST_F(RuntimeTest, InstallsTheDescriptionAndARuntimeAfterItStartsFresh) {
     std::vector<float> freshParticles;
-    std::vector<std::uint32_t> freshDraws;
     {
-        eng::Runtime fresh({});
-        freshDraws = {eng::random32(), eng::random32()};
+        eng::Runtime first({});
         freshParticles = particlesOfSystem(1);
     }
+    std::mt19937 freshSource(1u);
+    const std::vector<std::uint32_t> freshDraws{static_cast<std::uint32_t>(freshSource()),
+                                                static_cast<std::uint32_t>(freshSource())};
     int audioCalls = 0;
     eng::headless::InProcessHost host{eng::host::ClassSpec{}};
-    enginetest::CapturedLog log;
-    enginetest::CapturedTrace trace;
+    engineenginetest::CapturedLog log;
+    engineenginetest::CapturedTrace trace;
+    const auto warningReachesTheFirstLog = [&] {
+        const std::size_t before = log.warnings().size();
+        eng::log::warn("a warning");
+        return log.warnings().size() > before;
+    };
+    const auto eventReachesTheFirstTrace = [&] {
+        const std::size_t before = trace.lines().size();
+        eng::trace::emit("an-event");
+        return trace.lines().size() > before;
+    };
+    const auto effectReachesTheFirstBackend = [&] {
+        const int before = audioCalls;
+        eng::audio().playEffect("b.mp3");
+        return audioCalls > before;
+    };
+    const auto onlyHereSize = [] { return eng::TextureCache::get().texture("only-here.png")->size.width; };
+    const Piece pieces[] = {
+        {"scene", [] { eng::director().runWithScene(eng::Scene::create()); },
+         [] { return eng::director().runningScene() == nullptr; }},
+        {"director",
+         [] {
+             eng::director().setDesignResolution(100, 200, eng::ResolutionPolicy::ExactFit);
+             eng::director().setAnimationInterval(0.5);
+             eng::director().setView(eng::View::create("view"));
+             eng::director().stepFrame(1.0 / 60.0);
+             eng::director().stopAnimation();
+         },
+         [] {
+             const eng::Director& d = eng::director();
+             return d.designSize().width == 768.0f && d.animationInterval() == 1.0 / 60.0 && !d.view() &&
+                    d.isAnimating() && d.frameCount() == 0;
+         }},
+        {"input", [] { eng::director().events().setEnabled(false); },
+         [] { return eng::director().events().isEnabled(); }},
+        {"application", [] {}, [] { return eng::Application::instance() == nullptr; }},
+        {"language", [] {}, [] { return eng::Application::languageCode() == "en"; }},
+        {"context attributes", [] { eng::Application::setContextAttributes({.red = 1}); },
+         [] { return eng::Application::contextAttributes().red == eng::ContextAttributes{}.red; }},
+        {"audio record",
+         [] {
+             eng::audio().playBackgroundMusic("a.mp3", true);
+             eng::audio().playEffect("loop.mp3", true);
+             eng::audio().setEffectsVolume(0.5f);
+         },
+         [] {
+             return eng::audio().music().empty() && eng::audio().loopingEffects().empty() &&
+                    eng::audio().effectsVolume() == 1.0f;
+         }},
+        {"audio backend", [] {}, [&] { return !effectReachesTheFirstBackend(); }},
+        {"host", [] {}, [] { return eng::host::vm() == nullptr; }},
+        {"natives", [] { eng::host::registerNative("callCppMethod", [] {}); },
+         [] { return !eng::host::callNative("callCppMethod"); }},
+        {"store", [] { eng::settings().setInt("temp", 1); },
+         [] { return eng::settings().snapshot().empty() && eng::settings().path().empty(); }},
+        {"asset folders", [this] { eng::assets::addSearchPath(dir_ / "more"); },
+         [this] { return eng::assets::searchPaths() == std::vector<fs::path>{dir_}; }},
+        // The manifest changes between the runtimes: a cache kept would
+        // answer the first one's size.
+        {"texture cache", [&] { onlyHereSize(); }, [&] { return onlyHereSize() == 30.0f; }},
+        {"random source", [] { eng::random32(); },
+         [&] {
+             return std::vector<std::uint32_t>{eng::random32(), eng::random32()} == freshDraws;
+         }},
+        {"particle seeds", [] { particlesOfSystem(3); },
+         [&] { return particlesOfSystem(1) == freshParticles; }},
+        {"log", [] {}, [&] { return !warningReachesTheFirstLog(); }},
+        {"trace", [] {}, [&] { return !eventReachesTheFirstTrace(); }},
+    };
+
+    // Outside any runtime the engine runs on a state of its own, which a
+    // runtime leaves as it was.
+    eng::Application::setLanguageCode("fr");
+    eng::host::registerNative("outside", [] {});
     {
         eng::Runtime runtime({.audio = std::make_unique<CountingAudio>(audioCalls),
                               .host = &host,
@@ -118,43 +203,31 @@ TEST_F(RuntimeTest, InstallsTheDescriptionAndPutsEverythingBack) {
         EXPECT_TRUE(fs::exists(dir_ / "store.txt"));
         EXPECT_TRUE(trace.lines().empty()); // the store was made before the trace was installed
         EXPECT_EQ(eng::host::vm(), &host);
+        EXPECT_NE(runtime.application(), nullptr);
         EXPECT_EQ(eng::Application::instance(), runtime.application());
         EXPECT_EQ(eng::Application::languageCode(), "de");
         EXPECT_EQ(eng::assets::searchPaths(), std::vector<fs::path>{dir_});
         EXPECT_TRUE(eng::TextureCache::get().texture("only-here.png")->known);
+        EXPECT_FALSE(eng::host::callNative("outside"));
 
-        // Change every piece of state a run may change.
-        eng::audio().playBackgroundMusic("a.mp3", true);
-        EXPECT_EQ(audioCalls, 1);
-        eng::settings().setInt("temp", 1);
-        eng::log::warn("to the runtime's log");
-        eng::host::registerNative("callCppMethod", [] {});
-        eng::Application::setContextAttributes({.red = 1});
-        eng::random32();
-        particlesOfSystem(3);
-        eng::director().runWithScene(eng::Scene::create());
-        EXPECT_EQ(trace.lines().back(), "scene");
+        for (const Piece& piece : pieces) {
+            piece.change();
+            EXPECT_FALSE(piece.fresh()) << piece.name << ": the run changed nothing";
+        }
     }
-    EXPECT_EQ(log.warnings(), std::vector<std::string>{"to the runtime's log"});
-
-    // A fresh process's state.
-    EXPECT_EQ(eng::director().runningScene(), nullptr);
-    EXPECT_EQ(eng::Application::instance(), nullptr);
-    EXPECT_EQ(eng::Application::languageCode(), "en");
-    EXPECT_EQ(eng::Application::contextAttributes().red, eng::ContextAttributes{}.red);
-    EXPECT_EQ(eng::audio().music(), "");
-    eng::audio().playEffect("b.mp3");
-    EXPECT_EQ(audioCalls, 1); // the backend went with the runtime
-    EXPECT_EQ(eng::host::vm(), nullptr);
+    EXPECT_EQ(eng::Application::languageCode(), "fr");
+    EXPECT_TRUE(eng::host::callNative("outside"));
     EXPECT_FALSE(eng::host::callNative("callCppMethod"));
-    EXPECT_TRUE(eng::settings().snapshot().empty());
-    EXPECT_TRUE(eng::settings().path().empty());
-    EXPECT_TRUE(eng::assets::searchPaths().empty());
-    EXPECT_FALSE(eng::TextureCache::get().texture("only-here.png")->known);
-    EXPECT_EQ((std::vector<std::uint32_t>{eng::random32(), eng::random32()}), freshDraws);
+    EXPECT_EQ(eng::director().frameCount(), 0u);
+    eng::host::registerNative("outside", {});
+    eng::Application::setLanguageCode("en");
+
+    std::ofstream(dir_ / "pictures.tsv") << "only-here.png\t30\t20\t#ff0000\n";
     {
-        eng::Runtime next({}); // starts from a fresh process's state as well
-        EXPECT_EQ(particlesOfSystem(1), freshParticles);
+        eng::Runtime next({.assetSearchPaths = {dir_}});
+        for (const Piece& piece : pieces) {
+            EXPECT_TRUE(piece.fresh()) << piece.name << " stayed from the runtime before";
+        }
     }
     const std::size_t lines = trace.lines().size();
     eng::trace::emit("after");
@@ -165,7 +238,7 @@ TEST_F(RuntimeTest, InstallsTheDescriptionAndPutsEverythingBack) {
 // when that frame begins; each frame's flushes in one write at its end.
 TEST_F(RuntimeTest, TheLaunchAndEachFrameWriteTheStoreOnce) {
     const fs::path store = dir_ / "store.txt";
-    enginetest::CapturedLog log;
+    engineenginetest::CapturedLog log;
     std::optional<eng::Runtime> runtime;
     runtime.emplace(eng::RuntimeDef{.log = &log, .settingsPath = store, .createSettingsFile = true});
     ASSERT_TRUE(fs::exists(store)); // made at once
@@ -246,7 +319,7 @@ TEST_F(RuntimeTest, OnlyOneLivesAtATime) {
 
 TEST_F(RuntimeTest, AStoreThatCannotBeMadeLeavesNothingInstalled) {
     eng::headless::InProcessHost host{eng::host::ClassSpec{}};
-    enginetest::CapturedLog log;
+    engineenginetest::CapturedLog log;
     const fs::path store = dir_ / "no-such-folder" / "store.txt";
     std::string message;
     try {

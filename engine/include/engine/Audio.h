@@ -47,10 +47,9 @@ class Audio {
     void reset();
 
   private:
-    friend class Runtime;
-    Audio();
+    friend struct EngineState;
     // Null: a backend that plays nothing.
-    void setBackend(std::unique_ptr<AudioBackend> backend);
+    explicit Audio(std::unique_ptr<AudioBackend> backend);
     std::unique_ptr<AudioBackend> backend_;
     std::string music_;
     bool musicLoop_ = false;

@@ -97,8 +97,9 @@ class Director {
 
   private:
     friend class Node;
-    friend class Runtime;
-    Director();
+    friend struct EngineState;
+    // Not owned; null: a renderer that draws nothing.
+    explicit Director(Renderer* renderer);
     // Destruction deferred to the end of the running frame.
     void defer(std::unique_ptr<Node> node);
     // Nodes with actions, stepped in the order they got their first action.

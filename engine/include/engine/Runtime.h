@@ -1,16 +1,17 @@
-// The engine's runtime: the one owner of the process-wide engine state.
+// The engine's runtime: the owner of the engine's state.
 //
 // A program describes what to install in a RuntimeDef (backends, sinks, the
 // store file, the random seed, the asset folders, the application) and
 // creates one Runtime from it; the accessors the game uses (director(),
-// audio(), settings(), ...) then read what it installed. A runtime starts
-// from the state of a fresh process and returns everything to it when it
-// goes: the scene ends,
-// the application is destroyed, backends and sinks are uninstalled, the
-// store is closed, the texture cache, the asset folders, the registered
-// natives, the random generator, the language, the context attributes and
-// the particle systems' creation count start over. So two runtimes one after
-// the other behave like two processes.
+// audio(), settings(), ...) then read what it installed. The runtime holds
+// the whole of the engine's state in one object made from that description:
+// the scene, the application, the backends and sinks, the store, the texture
+// cache and the asset folders, the registered natives, the random generator,
+// the language, the context attributes and the particle systems' creation
+// count. Made, that state is a fresh process's; when the runtime goes it goes
+// with it (the scene ends, the application is destroyed, the store is
+// closed), and the engine is back on the state it ran on before, that of no
+// runtime. So two runtimes one after the other behave like two processes.
 //
 // Only one runtime lives at a time. Backends and sinks are not owned (the
 // audio backend is): the program keeps them alive for the runtime's life,
@@ -31,6 +32,7 @@ namespace eng {
 
 class Application;
 class Renderer;
+struct EngineState;
 
 namespace host {
 class HostVM;
@@ -82,15 +84,15 @@ class Runtime {
     Runtime& operator=(const Runtime&) = delete;
 
     // The application, or null before one is made.
-    Application* application() const { return app_.get(); }
+    Application* application() const;
     // Makes the application when there is none yet; returns the one there is.
     Application& startApplication(const ApplicationFactory& make);
 
   private:
-    // Puts every piece of engine state back to a fresh process's.
-    void restore();
+    // Ends the state: the host's callbacks are closed while it goes.
+    void end() noexcept;
 
-    std::unique_ptr<Application> app_;
+    std::unique_ptr<EngineState> state_;
 };
 
 } // namespace eng

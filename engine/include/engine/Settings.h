@@ -52,6 +52,10 @@ class SettingsStore {
     static constexpr std::chrono::milliseconds kLockWait{2000};
 
     static SettingsStore& get();
+    // Closes the store (close()).
+    ~SettingsStore();
+    SettingsStore(const SettingsStore&) = delete;
+    SettingsStore& operator=(const SettingsStore&) = delete;
 
     // Loads path (absent: empty store, created on the first flush). While
     // another process holds the store, waits up to lockWait for it. A file
@@ -111,6 +115,7 @@ class SettingsStore {
     static std::string serialize(const Map& values);
 
   private:
+    friend struct EngineState;
     SettingsStore() = default;
     void set(std::string_view key, Value value, std::string_view shown);
     // Writes what is in memory now (onlyIfPending: only when a flush waits
@@ -129,7 +134,6 @@ class SettingsStore {
     int lockFd_ = -1;
     std::filesystem::path lockPath_;
     pid_t lockOwner_ = 0;
-    std::atomic<std::uint64_t> fileWrites_{0};
 
     mutable std::mutex mutex_;
     std::filesystem::path path_;

@@ -83,9 +83,6 @@ class TextureCache {
     void clear();
 
   private:
-    friend class Runtime;
-    // clear(), and the retired textures go too (no sprite is left).
-    void reset();
     void loadManifest();
     bool manifestLoaded_ = false;
     struct Entry {

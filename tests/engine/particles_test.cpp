@@ -23,19 +23,15 @@ std::string plist(const std::string& body) {
 }
 
 // Captures warnings and trace events while a test runs, in a runtime that
-// searches the asset folders of the moment (and leaves them in place).
+// searches the asset folders of the moment (those outside any runtime, which
+// it leaves as they are).
 class Capture {
   public:
-    Capture() : paths_{assets::searchPaths()}, captured_(RuntimeDef{.assetSearchPaths = paths_.saved}) {}
+    Capture() : captured_(RuntimeDef{.assetSearchPaths = assets::searchPaths()}) {}
     std::vector<std::string> warnings() const { return captured_.log.warnings(); }
     std::vector<std::string> traces() const { return captured_.trace.lines(); }
 
   private:
-    struct KeptPaths {
-        std::vector<std::filesystem::path> saved;
-        ~KeptPaths() { assets::setSearchPaths(saved); }
-    };
-    KeptPaths paths_;
     enginetest::Captured captured_;
 };
 

@@ -3,6 +3,8 @@
 #include "engine/capture_sinks.h"
 #include "headless/InProcessHost.h"
 
+#include <atomic>
+#include <condition_variable>
 #include <engine/Application.h>
 #include <engine/Audio.h>
 #include <engine/Director.h>
@@ -18,9 +20,11 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <mutex>
 #include <optional>
 #include <random>
 #include <stdexcept>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -336,3 +340,51 @@ TEST_F(RuntimeTest, AStoreThatCannotBeMadeLeavesNothingInstalled) {
 }
 
 } // namespace
+
+using RuntimeThreads = RuntimeTest;
+
+// A native running on a host thread when the runtime ends still has the
+// runtime's state under it: the end waits for it to return, and natives
+// called back meanwhile are not found.
+TEST_F(RuntimeThreads, TheEndWaitsForARunningNative) {
+    std::optional<eng::Runtime> runtime;
+    runtime.emplace(eng::RuntimeDef{});
+    std::mutex m;
+    std::condition_variable changed;
+    bool entered = false, released = false;
+    eng::host::registerNative("slow", [&] {
+        std::unique_lock lock(m);
+        entered = true;
+        changed.notify_all();
+        changed.wait(lock, [&] { return released; });
+        eng::settings().setInt("after", 1); // the runtime's store, still there
+    });
+    eng::host::registerNative("quick", [] {});
+    std::thread host([] { EXPECT_TRUE(eng::host::callNative("slow")); });
+    {
+        std::unique_lock lock(m);
+        changed.wait(lock, [&] { return entered; });
+    }
+    std::atomic<bool> ended{false};
+    std::thread ending([&] {
+        runtime.reset();
+        ended = true;
+    });
+    // Closed once the end has begun: no native is found.
+    while (eng::host::callNative("quick")) {
+        std::this_thread::yield();
+    }
+    EXPECT_FALSE(ended);
+    {
+        std::lock_guard lock(m);
+        released = true;
+    }
+    changed.notify_all();
+    host.join();
+    ending.join();
+    EXPECT_TRUE(ended);
+    EXPECT_FALSE(eng::host::callNative("slow"));
+    eng::Runtime next({});
+    eng::host::registerNative("quick", [] {});
+    EXPECT_TRUE(eng::host::callNative("quick")); // open again
+}

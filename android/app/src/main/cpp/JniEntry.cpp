@@ -8,6 +8,7 @@
 #include "JniEntry.h"
 
 #include <core/AdmobHelper.h>
+#include <engine/Host.h>
 #include <engine/Log.h>
 #include <iterator>
 #include <jni.h>
@@ -39,9 +40,11 @@ std::unique_ptr<eng::jni::JniHost>& installedHost() {
 // video, on whatever Java thread the host makes it. It only reads the
 // video-requested flags (atomics) and writes the settings store (which
 // serialises itself), so it runs here, beside the frames, without waiting
-// for one to end.
+// for one to end. It goes through the engine's natives (the game registers
+// "callCppMethod" when it starts): a report that comes while the runtime
+// ends is held off its state until that has gone, and finds nothing then.
 void JNICALL nativeCallCppMethod(JNIEnv*, jclass) {
-    game::callCppMethod();
+    eng::host::callNative("callCppMethod");
 }
 
 const JNINativeMethod kNatives[] = {

@@ -9,7 +9,7 @@
 
 int main() {
     std::printf("class %s\n", game::kHostClass.path);
-    for (const eng::host::MethodSpec& m : game::kHostClass.methods) {
+    for (const eng::host::MethodRow& m : game::kHostClass.methods) {
         std::printf("%s %s\n", m.name, m.signature);
     }
     return game::kHostClass.methods.empty() ? 1 : 0;

@@ -555,7 +555,7 @@ struct AnyKind {
 
 // What an interval action alone holds, without its running state: the
 // makings of a part of any record.
-struct PartSpec {
+struct PartPlan {
     double duration;
     AnyKind::Def def;
     Kind kind;
@@ -564,7 +564,7 @@ struct PartSpec {
 
 // The part an action stands for: an interval action of a part's kind that
 // has not run (its whole state is then its duration, ease and effect).
-bool specOf(const Action& a, PartSpec& out) {
+bool planOf(const Action& a, PartPlan& out) {
     constexpr Kind kinds[] = {Kind::ScaleTo, Kind::RotateTo, Kind::RotateBy, Kind::MoveTo,
                               Kind::MoveBy,  Kind::JumpBy,   Kind::Wait};
     AnyKind::State unused;
@@ -616,21 +616,21 @@ struct Scales {
         operator std::size_t() const { return 2; }
     };
     template <class Fn> static decltype(auto) visit(Part& p, State& s, Fn&& fn) { return fn(p.def, s); }
-    static Part store(const PartSpec& spec) { return {spec.duration, spec.def.scaleTo}; }
-    static bool fit(const PartSpec* specs, std::size_t count) {
+    static Part store(const PartPlan& plan) { return {plan.duration, plan.def.scaleTo}; }
+    static bool fit(const PartPlan* plans, std::size_t count) {
         if (count != 2) {
             return false;
         }
-        const PartSpec* rated = nullptr;
+        const PartPlan* rated = nullptr;
         for (std::size_t i = 0; i < count; ++i) {
-            if (specs[i].kind != Kind::ScaleTo) {
+            if (plans[i].kind != Kind::ScaleTo) {
                 return false;
             }
-            if (hasRate(specs[i].ease.curve)) {
-                if (rated && rated->ease.rate != specs[i].ease.rate) {
+            if (hasRate(plans[i].ease.curve)) {
+                if (rated && rated->ease.rate != plans[i].ease.rate) {
                     return false;
                 }
-                rated = &specs[i];
+                rated = &plans[i];
             }
         }
         return true;
@@ -649,12 +649,12 @@ class Flat final : public Rounds<Flat<Kinds, N, Count>, Count> {
   public:
     static constexpr std::size_t kMaxParts = N;
 
-    Flat(const PartSpec* specs, std::size_t count, Count rounds) : Base(rounds), count_(count) {
+    Flat(const PartPlan* plans, std::size_t count, Count rounds) : Base(rounds), count_(count) {
         this->pure_ = true;
         for (std::size_t i = 0; i < count; ++i) {
-            parts_[i] = store(specs[i]);
-            curves_[i] = specs[i].ease.curve;
-            rates_.set(i, specs[i].ease);
+            parts_[i] = store(plans[i]);
+            curves_[i] = plans[i].ease.curve;
+            rates_.set(i, plans[i].ease);
         }
     }
     // The parts of a record that runs once, repeated as rounds says.
@@ -675,11 +675,11 @@ class Flat final : public Rounds<Flat<Kinds, N, Count>, Count> {
     // The running part has not taken its start values yet.
     static constexpr double kNotBegun = -std::numeric_limits<double>::infinity();
 
-    static Part store(const PartSpec& spec) {
+    static Part store(const PartPlan& plan) {
         if constexpr (std::is_same_v<Kinds, AnyKind>) {
-            return {spec.duration, spec.def, spec.kind};
+            return {plan.duration, plan.def, plan.kind};
         } else {
-            return Kinds::store(spec);
+            return Kinds::store(plan);
         }
     }
     double stepRound(Node& n, double dt) {
@@ -737,16 +737,16 @@ template <class Count> ActionPtr flatFrom(const std::vector<const Action*>& acti
     if (actions.empty() || actions.size() > kMost) {
         return nullptr;
     }
-    PartSpec specs[kMost];
+    PartPlan plans[kMost];
     for (std::size_t i = 0; i < actions.size(); ++i) {
-        if (!specOf(*actions[i], specs[i])) {
+        if (!planOf(*actions[i], plans[i])) {
             return nullptr;
         }
     }
-    if (actions.size() <= Flat<Scales, 2, Count>::kMaxParts && Scales::fit(specs, actions.size())) {
-        return std::make_unique<Flat<Scales, 2, Count>>(specs, actions.size(), count);
+    if (actions.size() <= Flat<Scales, 2, Count>::kMaxParts && Scales::fit(plans, actions.size())) {
+        return std::make_unique<Flat<Scales, 2, Count>>(plans, actions.size(), count);
     }
-    return std::make_unique<Flat<AnyKind, 4, Count>>(specs, actions.size(), count);
+    return std::make_unique<Flat<AnyKind, 4, Count>>(plans, actions.size(), count);
 }
 
 template <class Kinds, std::size_t N, class Count>

@@ -4,27 +4,27 @@
 
 namespace eng::host {
 
-MethodTable::MethodTable(ClassSpec spec, std::size_t recentCalls)
-    : spec_(spec), counts_(spec.methods.size(), 0), recent_(recentCalls) {}
+MethodTable::MethodTable(HostClass cls, std::size_t recentCalls)
+    : class_(cls), counts_(cls.methods.size(), 0), recent_(recentCalls) {}
 
 bool MethodTable::isClass(const char* classPath) const {
-    return classPath && spec_.path && std::strcmp(classPath, spec_.path) == 0;
+    return classPath && class_.path && std::strcmp(classPath, class_.path) == 0;
 }
 
 MethodId MethodTable::find(const char* name, const char* signature) const {
     if (!name || !signature) {
         return nullptr;
     }
-    for (const MethodSpec& m : spec_.methods) {
+    for (const MethodRow& m : class_.methods) {
         if (std::strcmp(m.name, name) == 0 && std::strcmp(m.signature, signature) == 0) {
-            return const_cast<MethodSpec*>(&m);
+            return const_cast<MethodRow*>(&m);
         }
     }
     return nullptr;
 }
 
-const MethodSpec* MethodTable::row(MethodId id) const {
-    for (const MethodSpec& m : spec_.methods) {
+const MethodRow* MethodTable::row(MethodId id) const {
+    for (const MethodRow& m : class_.methods) {
         if (&m == id) {
             return &m;
         }
@@ -32,8 +32,8 @@ const MethodSpec* MethodTable::row(MethodId id) const {
     return nullptr;
 }
 
-const MethodSpec* MethodTable::record(MethodId id, std::span<const Value> args) {
-    const MethodSpec* m = row(id);
+const MethodRow* MethodTable::record(MethodId id, std::span<const Value> args) {
+    const MethodRow* m = row(id);
     if (!m) {
         return nullptr;
     }
@@ -54,7 +54,7 @@ std::vector<MethodTable::Call> MethodTable::recent() const {
 std::uint64_t MethodTable::count(std::string_view name, std::string_view signature) const {
     std::lock_guard lock(mutex_);
     std::uint64_t n = 0;
-    for (const MethodSpec& m : spec_.methods) {
+    for (const MethodRow& m : class_.methods) {
         if (name == m.name && (signature.empty() || signature == m.signature)) {
             n += counts_[index(m)];
         }

@@ -23,7 +23,7 @@ struct Call {
 };
 
 bool look_up(eng::host::StaticMethodInfo& info, HostMethod method) {
-    const eng::host::MethodSpec& m = host_method(method);
+    const eng::host::MethodRow& m = host_method(method);
     return eng::host::getStaticMethodInfo(info, AppActivityClassName, m.name, m.signature);
 }
 

@@ -61,7 +61,7 @@ enum class HostMethod : std::size_t {
 
 // The rows, in the order of HostMethod.
 inline constexpr std::array kHostMethods{
-#define GF_HOST_METHOD_ROW(name, signature) eng::host::MethodSpec{#name, signature},
+#define GF_HOST_METHOD_ROW(name, signature) eng::host::MethodRow{#name, signature},
     GF_HOST_METHODS(GF_HOST_METHOD_ROW)
 #undef GF_HOST_METHOD_ROW
 };
@@ -69,9 +69,9 @@ inline constexpr std::array kHostMethods{
 #undef GF_HOST_METHODS
 
 // The host activity as the hosts are made from it.
-inline constexpr eng::host::ClassSpec kHostClass{AppActivityClassName, kHostMethods};
+inline constexpr eng::host::HostClass kHostClass{AppActivityClassName, kHostMethods};
 
-constexpr const eng::host::MethodSpec& host_method(HostMethod m) {
+constexpr const eng::host::MethodRow& host_method(HostMethod m) {
     return kHostMethods[static_cast<std::size_t>(m)];
 }
 

@@ -17,15 +17,15 @@ using eng::host::StaticMethodInfo;
 
 constexpr const char* kClass = "org/example/app/AppActivity";
 // The test's host class, as a program hands its table to its host.
-constexpr eng::host::MethodSpec kMethods[]{
+constexpr eng::host::MethodRow kMethods[]{
     {"callRewardedVideo", "()V"}, {"getScaleLevel", "()F"}, {"Submit_Score", "(J)V"},
     {"moreGames", "()V"},         {"showFullAd", "()V"},
 };
-constexpr eng::host::ClassSpec kSpec{kClass, kMethods};
+constexpr eng::host::HostClass kTable{kClass, kMethods};
 
 class HostTest : public ::testing::Test {
   protected:
-    InProcessHost host_{kSpec};
+    InProcessHost host_{kTable};
     std::optional<enginetest::Captured> rt_{eng::RuntimeDef{.host = &host_}};
 };
 
@@ -133,7 +133,7 @@ TEST_F(HostTest, NoVMCountsAsMissing) {
 
 TEST_F(HostTest, TheRuntimesHostGoesWithIt) {
     rt_.reset();
-    InProcessHost other{kSpec};
+    InProcessHost other{kTable};
     {
         eng::Runtime runtime({.host = &other});
         EXPECT_EQ(eng::host::vm(), &other);
@@ -263,7 +263,7 @@ TEST(HostExceptions, AFailedLookupClearsWhatTheHostRaised) {
 // The helper every table-made host shares: one id per row, counts per row
 // and a window of the latest calls with their arguments.
 TEST(MethodTable, IssuesOneIdPerRowAndCountsTheCallsOfEach) {
-    eng::host::MethodTable table(kSpec, 2);
+    eng::host::MethodTable table(kTable, 2);
     EXPECT_TRUE(table.isClass(kClass));
     EXPECT_FALSE(table.isClass("org/example/app/Other"));
     EXPECT_FALSE(table.isClass(nullptr));

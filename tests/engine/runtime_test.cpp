@@ -117,9 +117,9 @@ TEST_F(RuntimeTest, InstallsTheDescriptionAndARuntimeAfterItStartsFresh) {
     const std::vector<std::uint32_t> freshDraws{static_cast<std::uint32_t>(freshSource()),
                                                 static_cast<std::uint32_t>(freshSource())};
     int audioCalls = 0;
-    eng::headless::InProcessHost host{eng::host::ClassSpec{}};
-    engineenginetest::CapturedLog log;
-    engineenginetest::CapturedTrace trace;
+    eng::headless::InProcessHost host{eng::host::HostClass{}};
+    enginetest::CapturedLog log;
+    enginetest::CapturedTrace trace;
     const auto warningReachesTheFirstLog = [&] {
         const std::size_t before = log.warnings().size();
         eng::log::warn("a warning");
@@ -242,7 +242,7 @@ TEST_F(RuntimeTest, InstallsTheDescriptionAndARuntimeAfterItStartsFresh) {
 // when that frame begins; each frame's flushes in one write at its end.
 TEST_F(RuntimeTest, TheLaunchAndEachFrameWriteTheStoreOnce) {
     const fs::path store = dir_ / "store.txt";
-    engineenginetest::CapturedLog log;
+    enginetest::CapturedLog log;
     std::optional<eng::Runtime> runtime;
     runtime.emplace(eng::RuntimeDef{.log = &log, .settingsPath = store, .createSettingsFile = true});
     ASSERT_TRUE(fs::exists(store)); // made at once
@@ -322,8 +322,8 @@ TEST_F(RuntimeTest, OnlyOneLivesAtATime) {
 }
 
 TEST_F(RuntimeTest, AStoreThatCannotBeMadeLeavesNothingInstalled) {
-    eng::headless::InProcessHost host{eng::host::ClassSpec{}};
-    engineenginetest::CapturedLog log;
+    eng::headless::InProcessHost host{eng::host::HostClass{}};
+    enginetest::CapturedLog log;
     const fs::path store = dir_ / "no-such-folder" / "store.txt";
     std::string message;
     try {

@@ -150,7 +150,7 @@ extern "C" JNIEXPORT jstring JNICALL Java_org_glimmerfall_test_HeadlessGame_call
         eng::RuntimeDef def;
         def.host = glimmerfall::jniHost();
         const eng::Runtime runtime(std::move(def));
-        for (const eng::host::MethodSpec& m : game::kHostClass.methods) {
+        for (const eng::host::MethodRow& m : game::kHostClass.methods) {
             eng::host::StaticMethodInfo info;
             if (!eng::host::getStaticMethodInfo(info, game::kHostClass.path, m.name, m.signature)) {
                 missing += std::string(" ") + m.name;

@@ -34,7 +34,7 @@ namespace {
 constexpr const char* kClass = "org/glimmerfall/app/AppActivity";
 // The test's host table: the methods the host offers, whether the object has
 // them or not.
-constexpr eng::host::MethodSpec kMethods[]{
+constexpr eng::host::MethodRow kMethods[]{
     {"plain", "()V"},
     {"displayVideoAds", "()V"},
     {"notAFunction", "()V"},
@@ -46,7 +46,7 @@ constexpr eng::host::MethodSpec kMethods[]{
     {"thrower", "()F"},
     {"thrower", "()V"},
 };
-constexpr eng::host::ClassSpec kSpec{kClass, kMethods};
+constexpr eng::host::HostClass kTable{kClass, kMethods};
 
 // clang-format off
 // A host object whose methods keep what they were given in Module.seen.
@@ -146,7 +146,7 @@ class JsHostTest : public ::testing::Test {
         return answer;
     }
 
-    eng::web::JsHost host{kSpec};
+    eng::web::JsHost host{kTable};
     Lines log;
     std::vector<std::string> trace;
     std::optional<eng::Runtime> runtime;
@@ -337,7 +337,7 @@ TEST(PersistentFolder, WritesBackWhenTheWatchedFileChanges) {
 TEST(FrameLoop, AHiddenTabWritesBackWhatTheGameFlushed) {
     const fs::path folder = "/hidden";
     const fs::path store = freshStoreIn(folder);
-    eng::web::JsHost host{kSpec};
+    eng::web::JsHost host{kTable};
     eng::web::PersistentFolder watch(store);
     eng::web::FrameLoop loop(host, &watch);
     {

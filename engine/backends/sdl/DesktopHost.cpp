@@ -57,16 +57,16 @@ void button(SDL_Renderer* r, Fonts* fonts, const SDL_FRect& rect, std::string_vi
 
 } // namespace
 
-DesktopHost::DesktopHost(host::ClassSpec cls, std::span<const Response> responses, float scaleLevel)
+DesktopHost::DesktopHost(host::HostClass cls, std::span<const Response> responses, float scaleLevel)
     : table_(cls, kRecentCalls), responses_(responses), scale_(scaleLevel) {}
 
 DesktopHost::~DesktopHost() = default;
 
-std::span<const host::MethodSpec> DesktopHost::methods() const {
+std::span<const host::MethodRow> DesktopHost::methods() const {
     return table_.methods();
 }
 
-DesktopHost::Response DesktopHost::response(const host::MethodSpec& method) const {
+DesktopHost::Response DesktopHost::response(const host::MethodRow& method) const {
     const std::size_t i = table_.index(method);
     return i < responses_.size() ? responses_[i] : Response{};
 }
@@ -230,7 +230,7 @@ host::MethodId DesktopHost::GetStaticMethodID(host::ClassRef cls, const char* na
 }
 
 void DesktopHost::CallStaticVoidMethod(host::ClassRef, host::MethodId id, std::span<const host::Value> args) {
-    const host::MethodSpec* m = table_.record(id, args);
+    const host::MethodRow* m = table_.record(id, args);
     if (!m) {
         log::warn("desktop host: call with a method id it never issued ignored");
         return;
@@ -264,7 +264,7 @@ void DesktopHost::CallStaticVoidMethod(host::ClassRef, host::MethodId id, std::s
 
 float DesktopHost::CallStaticFloatMethod(host::ClassRef, host::MethodId id,
                                          std::span<const host::Value> args) {
-    const host::MethodSpec* m = table_.record(id, args);
+    const host::MethodRow* m = table_.record(id, args);
     if (!m) {
         log::warn("desktop host: call with a method id it never issued ignored");
         return 0.0f;

@@ -44,7 +44,7 @@ class DesktopHost final : public host::HostVM, public host::HostEnv, public Scre
     // responses does nothing). Both outlive the host. The method whose
     // response is ScaleLevel answers scaleLevel; below 1 a banner strip of
     // (1 - scaleLevel) of the height is drawn at the bottom.
-    DesktopHost(host::ClassSpec cls, std::span<const Response> responses, float scaleLevel = 1.0f);
+    DesktopHost(host::HostClass cls, std::span<const Response> responses, float scaleLevel = 1.0f);
     // Waits for a callback thread still running. Installed through
     // eng::RuntimeDef::host; outlives the runtime.
     ~DesktopHost() override;
@@ -52,9 +52,9 @@ class DesktopHost final : public host::HostVM, public host::HostEnv, public Scre
     DesktopHost& operator=(const DesktopHost&) = delete;
 
     // Every method this host knows.
-    std::span<const host::MethodSpec> methods() const;
+    std::span<const host::MethodRow> methods() const;
     // What the method does here.
-    Response response(const host::MethodSpec& method) const;
+    Response response(const host::MethodRow& method) const;
 
     // --- what is shown -----------------------------------------------------
     Overlay overlay() const;

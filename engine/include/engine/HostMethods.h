@@ -22,46 +22,46 @@
 namespace eng::host {
 
 // One static method of the host class.
-struct MethodSpec {
+struct MethodRow {
     const char* name;
     const char* signature; // JNI form: "()V", "(J)V", "()F"
 };
 
 // The host class: its slash-separated path and its methods.
-struct ClassSpec {
+struct HostClass {
     const char* path = "";
-    std::span<const MethodSpec> methods{};
+    std::span<const MethodRow> methods{};
 };
 
-// Thread-safe. The rows of the spec outlive the table.
+// Thread-safe. The class's rows outlive the table.
 class MethodTable {
   public:
     struct Call {
-        const MethodSpec* method;
+        const MethodRow* method;
         std::vector<Value> args;
     };
 
-    MethodTable(ClassSpec spec, std::size_t recentCalls);
+    MethodTable(HostClass cls, std::size_t recentCalls);
     MethodTable(const MethodTable&) = delete;
     MethodTable& operator=(const MethodTable&) = delete;
 
-    const char* classPath() const { return spec_.path; }
-    std::span<const MethodSpec> methods() const { return spec_.methods; }
+    const char* classPath() const { return class_.path; }
+    std::span<const MethodRow> methods() const { return class_.methods; }
     // Whether classPath names the table's class.
     bool isClass(const char* classPath) const;
 
     // The id of the row NAME SIGNATURE (its address); null when there is none.
     MethodId find(const char* name, const char* signature) const;
     // The row of an id this table issued; null for any other id.
-    const MethodSpec* row(MethodId id) const;
+    const MethodRow* row(MethodId id) const;
     // The row's place in the table.
-    std::size_t index(const MethodSpec& row) const {
-        return static_cast<std::size_t>(&row - spec_.methods.data());
+    std::size_t index(const MethodRow& row) const {
+        return static_cast<std::size_t>(&row - class_.methods.data());
     }
 
     // Counts one call of the method with its arguments and returns its row;
     // null, and nothing counted, for an id not issued here.
-    const MethodSpec* record(MethodId id, std::span<const Value> args);
+    const MethodRow* record(MethodId id, std::span<const Value> args);
 
     // The most recent calls, oldest first.
     std::vector<Call> recent() const;
@@ -71,7 +71,7 @@ class MethodTable {
     std::uint64_t total() const;
 
   private:
-    const ClassSpec spec_;
+    const HostClass class_;
     mutable std::mutex mutex_;
     std::vector<std::uint64_t> counts_;
     std::uint64_t total_ = 0;

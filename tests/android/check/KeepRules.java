@@ -46,8 +46,8 @@ final class KeepRules {
             final Rule r = new Rule();
             r.cls = Pattern.compile(wildcards(m.group(2)));
             if (m.group(3) != null) {
-                for (String spec : m.group(3).split(";")) {
-                    final Member member = member(spec.trim());
+                for (String entry : m.group(3).split(";")) {
+                    final Member member = member(entry.trim());
                     if (member != null) {
                         r.members.add(member);
                     }
@@ -78,13 +78,13 @@ final class KeepRules {
 
     private static final Pattern METHOD = Pattern.compile("([\\w.$\\[\\]]+)\\s+([\\w$*?]+)\\s*\\(([^)]*)\\)");
 
-    /** One member specification; null for one that keeps no method (fields, or not understood). */
-    static Member member(String spec) {
-        if (spec.isEmpty() || spec.startsWith("@")) {
+    /** One member of a keep rule; null for one that keeps no method (fields, or not understood). */
+    static Member member(String entry) {
+        if (entry.isEmpty() || entry.startsWith("@")) {
             return null;
         }
         final Member m = new Member();
-        final String[] words = spec.split("\\s+");
+        final String[] words = entry.split("\\s+");
         int i = 0;
         for (; i < words.length; i++) {
             final String w = words[i];

@@ -7,7 +7,7 @@
 
 namespace eng::headless {
 
-InProcessHost::InProcessHost(host::ClassSpec cls) : table_(cls, kRecentCalls) {}
+InProcessHost::InProcessHost(host::HostClass cls) : table_(cls, kRecentCalls) {}
 
 void InProcessHost::setAnswer(const std::string& name, const std::string& signature, float value) {
     std::lock_guard lock(mutex_);
@@ -84,7 +84,7 @@ host::MethodId InProcessHost::GetStaticMethodID(host::ClassRef cls, const char* 
 
 void InProcessHost::CallStaticVoidMethod(host::ClassRef, host::MethodId method,
                                          std::span<const host::Value> args) {
-    const host::MethodSpec* m = table_.record(method, args);
+    const host::MethodRow* m = table_.record(method, args);
     if (!m) {
         log::warn("in-process host: void call with a method id it never issued ignored");
         return;
@@ -94,7 +94,7 @@ void InProcessHost::CallStaticVoidMethod(host::ClassRef, host::MethodId method,
 
 float InProcessHost::CallStaticFloatMethod(host::ClassRef, host::MethodId method,
                                            std::span<const host::Value> args) {
-    const host::MethodSpec* m = table_.record(method, args);
+    const host::MethodRow* m = table_.record(method, args);
     if (!m) {
         log::warn("in-process host: float call with a method id it never issued ignored");
         return 0.0f;

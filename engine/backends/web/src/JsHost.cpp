@@ -79,7 +79,7 @@ EM_JS(int, gf_js_host_call, (const char* name, const char* sig, const void* args
 } // namespace
 
 // Calls are counted, not kept: the page's console shows them.
-JsHost::JsHost(host::ClassSpec cls) : table_(cls, 0) {
+JsHost::JsHost(host::HostClass cls) : table_(cls, 0) {
     current = this;
 }
 
@@ -128,7 +128,7 @@ host::MethodId JsHost::GetStaticMethodID(host::ClassRef cls, const char* name, c
 }
 
 bool JsHost::call(host::MethodId id, std::span<const host::Value> args, float* answer) {
-    const host::MethodSpec* m = table_.record(id, args);
+    const host::MethodRow* m = table_.record(id, args);
     if (!m) {
         log::warn("web host: %s call with a method id it never issued ignored", answer ? "float" : "void");
         return false;

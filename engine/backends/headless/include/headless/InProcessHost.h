@@ -2,7 +2,7 @@
 //
 // It stands in for the platform host behind the JNI-shaped interface: it
 // offers the host class and the methods of the program's table
-// (host::ClassSpec), a method is found unless its name has been marked
+// (host::HostClass), a method is found unless its name has been marked
 // missing, and float methods answer what they were given. Calls are counted
 // per method, and the most recent ones are kept in order (a bounded window,
 // so that hours of play keep memory flat). One environment serves every
@@ -36,7 +36,7 @@ class InProcessHost final : public host::HostVM, public host::HostEnv {
     // Offers the class and the methods of cls, the program's table (which
     // outlives the host). Installed through eng::RuntimeDef::host; outlives
     // the runtime.
-    explicit InProcessHost(host::ClassSpec cls);
+    explicit InProcessHost(host::HostClass cls);
     InProcessHost(const InProcessHost&) = delete;
     InProcessHost& operator=(const InProcessHost&) = delete;
 

@@ -1,7 +1,7 @@
 // The host of a web page: the game's host calls reach a JavaScript object,
 // the page's host object (Module.host), with one method per host method.
 //
-// The host is made from the program's host table (host::ClassSpec): the
+// The host is made from the program's host table (host::HostClass): the
 // table's class is the host object itself, so a lookup finds a method of
 // the table when the object has a function of that name; a page that
 // installs no object has no class, and every lookup fails as a missing
@@ -35,7 +35,7 @@ class JsHost final : public host::HostVM, public host::HostEnv {
   public:
     // The one host of the page: Module.callNative reaches the host made last.
     // cls is the program's table, which outlives the host.
-    explicit JsHost(host::ClassSpec cls);
+    explicit JsHost(host::HostClass cls);
     ~JsHost() override;
     JsHost(const JsHost&) = delete;
     JsHost& operator=(const JsHost&) = delete;

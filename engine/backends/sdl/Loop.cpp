@@ -1,8 +1,6 @@
 #include "sdl/Loop.h"
 
-#include "engine/Application.h"
 #include "engine/Director.h"
-#include "engine/Settings.h"
 #include "sdl/Platform.h"
 
 #include <algorithm>
@@ -40,29 +38,13 @@ SDL_FPoint Loop::toOutput(int x, int y) const {
 }
 
 void Loop::enterBackground() {
-    if (background_) {
-        return;
-    }
-    background_ = true;
-    if (Application* app = Application::instance()) {
-        app->onEnterBackground();
-    }
-    // An app in the background may be killed without notice.
-    settings().commit();
-    if (observer_) {
+    if (lifecycle_.enterBackground() && observer_) {
         observer_->enteredBackground();
     }
 }
 
 void Loop::enterForeground() {
-    if (!background_) {
-        return;
-    }
-    background_ = false;
-    if (Application* app = Application::instance()) {
-        app->onEnterForeground();
-    }
-    if (observer_) {
+    if (lifecycle_.enterForeground() && observer_) {
         observer_->enteredForeground();
     }
 }
@@ -337,7 +319,7 @@ void Loop::run() {
     const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
     while (!quitting()) {
         SDL_Event e;
-        if (background_) {
+        if (lifecycle_.inBackground()) {
             // Nothing advances in the background: wait for the window instead of spinning.
             if (SDL_WaitEventTimeout(&e, 50)) {
                 handle(e, false);

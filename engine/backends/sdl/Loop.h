@@ -16,6 +16,7 @@
 #pragma once
 
 #include "engine/Director.h"
+#include "engine/Lifecycle.h"
 #include "sdl/Handles.h"
 #include "sdl/ScreenOverlay.h"
 
@@ -75,7 +76,7 @@ class Loop {
     // The app's background and foreground hooks, each once per change.
     void enterBackground();
     void enterForeground();
-    bool inBackground() const { return background_; }
+    bool inBackground() const { return lifecycle_.inBackground(); }
     // The phone's app is in the background: its surface may be gone.
     bool surfaceGone() const { return surfaceGone_; }
 
@@ -106,7 +107,7 @@ class Loop {
     Uint64 lastTick_ = 0;
     Uint64 nextTick_ = 0;
     bool quit_ = false;
-    bool background_ = false;
+    Lifecycle lifecycle_;
     bool gameTouch_ = false;
     bool overlayTouch_ = false;
     LoopObserver* observer_ = nullptr;

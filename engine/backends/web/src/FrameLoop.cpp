@@ -1,7 +1,5 @@
 #include "web/FrameLoop.h"
 
-#include "engine/Application.h"
-#include "engine/Settings.h"
 #include "web/JsHost.h"
 #include "web/PersistentFolder.h"
 #include "web/WebRenderer.h"
@@ -101,7 +99,7 @@ bool FrameLoop::animationFrame(double timeMs) {
     if (stopped_) {
         return false;
     }
-    if (background_) {
+    if (lifecycle_.inBackground()) {
         return true;
     }
     int steps = clock_.advance(elapsed, kMaxStepsPerAnimationFrame);
@@ -124,29 +122,16 @@ bool FrameLoop::animationFrame(double timeMs) {
 }
 
 void FrameLoop::enterBackground() {
-    if (background_) {
-        return;
-    }
-    background_ = true;
-    if (Application* app = Application::instance()) {
-        app->onEnterBackground();
-    }
     // A hidden tab may be closed without notice: what the game flushed
-    // reaches the file before the folder goes back to IndexedDB.
-    settings().commit();
-    if (folder_) {
+    // reaches IndexedDB too.
+    if (lifecycle_.enterBackground() && folder_) {
         folder_->writeBack();
     }
 }
 
 void FrameLoop::enterForeground() {
-    if (!background_) {
-        return;
-    }
-    background_ = false;
-    lastMs_ = -1.0;
-    if (Application* app = Application::instance()) {
-        app->onEnterForeground();
+    if (lifecycle_.enterForeground()) {
+        lastMs_ = -1.0;
     }
 }
 

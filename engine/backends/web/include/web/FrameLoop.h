@@ -17,6 +17,7 @@
 #pragma once
 
 #include "engine/Director.h"
+#include "engine/Lifecycle.h"
 
 namespace eng::web {
 
@@ -50,7 +51,7 @@ class FrameLoop {
 
     void enterBackground();
     void enterForeground();
-    bool inBackground() const { return background_; }
+    bool inBackground() const { return lifecycle_.inBackground(); }
 
     // Animation frame callback (the browser's time, in milliseconds).
     bool animationFrame(double timeMs);
@@ -64,7 +65,7 @@ class FrameLoop {
     WebRenderer* renderer_;
     FrameClock clock_;
     double lastMs_ = -1.0;
-    bool background_ = false;
+    Lifecycle lifecycle_;
     bool started_ = false;
     bool stopped_ = false;
     bool firstFrameMarked_ = false;

@@ -48,9 +48,15 @@ async function open(pageFolder) {
         // Chromium refuses to run as root with its sandbox.
         args.push("--no-sandbox");
     }
+    // The browser's sound client keeps a folder of its own in the user's
+    // runtime folder, or else in the temporary folder, where it would stay:
+    // give it one inside the profile, which goes with it.
+    const runtimeDir = path.join(profile, "run");
+    fs.mkdirSync(runtimeDir, { mode: 0o700 });
+    const env = Object.assign({}, process.env, { XDG_RUNTIME_DIR: runtimeDir });
     let browser;
     try {
-        browser = await puppeteer.launch({ executablePath: findChromium(), headless: true, args: args,
+        browser = await puppeteer.launch({ executablePath: findChromium(), headless: true, args: args, env: env,
                                            userDataDir: profile, protocolTimeout: 600000 });
     } catch (e) {
         site.server.close();

@@ -234,6 +234,21 @@ async function until(page, x, y, rgb, what) {
     throw new Error(what + ": the pixel at (" + x + ", " + y + ") is " + JSON.stringify(got) + ", not " + JSON.stringify(rgb));
 }
 
+// The page's sound once test(sound) holds, within 5 s: the browser decodes a
+// file on its own time, so what plays starts a while after it is asked for.
+async function soundWhen(page, test, what) {
+    const deadline = Date.now() + 5000;
+    let sound;
+    while (Date.now() < deadline) {
+        sound = await page.evaluate(function () { return glimmerfall.sound(); });
+        if (test(sound)) {
+            return sound;
+        }
+        await sleep(50);
+    }
+    throw new Error(what + ": the page's sound is " + JSON.stringify(sound));
+}
+
 function near(got, rgb, tolerance) {
     return !!got && got.every(function (v, i) { return Math.abs(v - rgb[i]) <= (tolerance || 6); });
 }
@@ -722,9 +737,12 @@ const cases = {
         await page.goto(site.url + "?seed=1");
         await page.evaluate(function () { return glimmerfall.ready.then(function () {}); });
         const green = [40, 160, 90];
-        const wav = Buffer.alloc(44 + 4000, 128);
+        // Thirty seconds of silence: the main menu plays its music once, and
+        // a shorter one could end before a loaded machine looks at it.
+        const samples = 8000 * 30;
+        const wav = Buffer.alloc(44 + samples, 128);
         wav.write("RIFF", 0);
-        wav.writeUInt32LE(36 + 4000, 4);
+        wav.writeUInt32LE(36 + samples, 4);
         wav.write("WAVEfmt ", 8);
         wav.writeUInt32LE(16, 16);
         wav.writeUInt16LE(1, 20);
@@ -734,7 +752,7 @@ const cases = {
         wav.writeUInt16LE(1, 32);
         wav.writeUInt16LE(8, 34);
         wav.write("data", 36);
-        wav.writeUInt32LE(4000, 40);
+        wav.writeUInt32LE(samples, 40);
         // Before the game first asks for them: the praise particles (whichever
         // the praise picks is missing) and the dress-up tile's are gone, the main menu's background is a real
         // picture, the hub's cannot be decoded, the main menu's music is a
@@ -760,8 +778,8 @@ const cases = {
             return [c.width, c.height];
         }), [1152, 1536], "the canvas is not drawn at the display's density");
         await until(page, 30, 500, green, "the main menu's real background is not drawn");
-        sound = await page.evaluate(function () { return glimmerfall.sound(); });
-        assert.strictEqual(sound.music, "/assets/SeaSide (1).mp3", "the real music does not play");
+        await soundWhen(page, function (now) { return now.music === "/assets/SeaSide (1).mp3"; },
+                        "the real music does not play");
 
         await touch(page, 384, 200); // play: its click cannot be decoded
         await wait(page, 1.5);

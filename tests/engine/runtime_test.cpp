@@ -339,8 +339,6 @@ TEST_F(RuntimeTest, AStoreThatCannotBeMadeLeavesNothingInstalled) {
     eng::Runtime next({}); // the failed one is not still alive
 }
 
-} // namespace
-
 using RuntimeThreads = RuntimeTest;
 
 // A native running on a host thread when the runtime ends still has the
@@ -388,3 +386,5 @@ TEST_F(RuntimeThreads, TheEndWaitsForARunningNative) {
     eng::host::registerNative("quick", [] {});
     EXPECT_TRUE(eng::host::callNative("quick")); // open again
 }
+
+} // namespace

@@ -11,7 +11,7 @@ import java.util.regex.Pattern;
 /**
  * The keep rules of a ProGuard/R8 rules file, as far as they keep methods from being removed and
  * renamed: -keep, -keepclassmembers and -keepclasseswithmembers with a class name (wildcards * **
- * ?) and member specifications ("*;", "<methods>;", "[modifiers] <methods>;", "[modifiers] TYPE
+ * ?) and member entries ("*;", "<methods>;", "[modifiers] <methods>;", "[modifiers] TYPE
  * NAME(TYPES);", with "!" before a modifier for its absence). -keepnames and its kin only stop
  * renaming, not removal: a method called only from native code would still be removed, so they
  * keep nothing here. What this does not understand (annotations, extends clauses, field rules)

@@ -52,6 +52,9 @@ std::optional<std::filesystem::path> fullPath(std::string_view file);
 inline constexpr std::uint32_t kMaxPictureSide = 4096;
 inline constexpr std::uint64_t kMaxPicturePixels = 8u << 20; // 32 MB decoded
 inline constexpr std::uintmax_t kMaxPictureFileBytes = 16u << 20;
+// What all decoded pictures held at once may cost by default: a phone's share
+// of memory for one game's pictures.
+inline constexpr std::uint64_t kDecodedPictureBudgetBytes = 256u << 20;
 
 // A picture file as its header and chunk list describe it, checked without
 // decoding anything: a PNG of at most the sizes above whose image data is

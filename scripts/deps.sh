@@ -9,10 +9,11 @@ clang-14 libclang-rt-14-dev"
 # comma locale's source, libc++ for clang and GoogleTest's sources, the
 # aarch64 and armhf cross compilers with qemu-user and those architectures'
 # libraries (multiarch), a headless JDK for the JNI host's test, the Linux
-# build of Android's log library for the logcat sink's test.
+# build of Android's log library for the logcat sink's test, Xvfb (with
+# xvfb-run's xauth) for the player in a window of a real display.
 GF_TEST_PACKAGES="locales libc++-14-dev libc++abi-14-dev googletest \
 g++-aarch64-linux-gnu g++-arm-linux-gnueabihf qemu-user libpugixml-dev:arm64 libpugixml-dev:armhf \
-openjdk-17-jdk-headless android-liblog-dev"
+openjdk-17-jdk-headless android-liblog-dev xvfb xauth"
 
 # The web build (scripts/web, and the web phase of scripts/test): the
 # distribution's Emscripten, which brings its node and node modules; the

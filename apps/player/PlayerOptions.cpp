@@ -33,7 +33,7 @@ std::string usageText() {
            "                    most 1); below 1 a banner strip shows (default 1.0);\n"
            "                    --banner F is the same\n"
            "  --script FILE     play a runner script in the window, then exit;\n"
-           "                    extra command: screenshot PATH\n"
+           "                    extra commands: screenshot PATH, window W H (resizes it)\n"
            "  --record FILE     write what reaches the game (touches, back key, leaving and\n"
            "                    coming back, watched videos) as a runner script that\n"
            "                    glimmerfall-sim replays frame by frame\n"

@@ -113,6 +113,7 @@ int play(const player::Options& opts) {
     std::optional<sim::Script> script;
     sim::ScriptParser parser;
     parser.addCommand("screenshot", {sim::Arg::Path});
+    parser.addCommand("window", {sim::Arg::Count, sim::Arg::Count});
     if (opts.script) {
         try {
             script = parser.parseFile(*opts.script);
@@ -217,6 +218,15 @@ int play(const player::Options& opts) {
             }
             std::printf("%s\n", cmd.path.c_str());
             std::fflush(stdout);
+        } else if (cmd.name == "window") {
+            const auto side = [&](double v) {
+                if (v < 64 || v > 8192) {
+                    throw sim::RunError(cmd.file + ":" + std::to_string(cmd.line) +
+                                        ": a window side is 64 to 8192, not " + std::to_string(v));
+                }
+                return static_cast<int>(v);
+            };
+            loop.resize(side(cmd.args.at(0)), side(cmd.args.at(1)));
         }
     };
     hooks.recorder = recorder ? &*recorder : nullptr;

@@ -276,10 +276,13 @@ void DesktopHost::DeleteLocalRef(host::ClassRef) {}
 
 void DesktopHost::draw(SDL_Renderer* r, Fonts* fonts) const {
     std::lock_guard lock(mutex_);
-    int ow = 0, oh = 0;
-    SDL_GetRendererOutputSize(r, &ow, &oh);
-    const auto w = static_cast<float>(ow);
-    const auto h = static_cast<float>(oh);
+    // The game's view: the overlay is drawn into its box, not over the letterbox.
+    SDL_Rect view{};
+    SDL_RenderGetViewport(r, &view);
+    const int ow = view.w;
+    const int oh = view.h;
+    const auto w = static_cast<float>(view.w);
+    const auto h = static_cast<float>(view.h);
     const int small = std::max(10, oh / 45);
     const int large = std::max(14, oh / 26);
 

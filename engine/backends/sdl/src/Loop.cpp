@@ -12,9 +12,17 @@ Loop::~Loop() = default;
 
 Loop::Loop(Platform& platform, ScreenOverlay& overlay)
     : platform_(platform), host_(overlay), clock_(director().animationInterval()) {
+    placeView();
+}
+
+void Loop::placeView() {
+    platform_.placeView(director().designSize());
     if (View* view = director().view()) {
-        const SDL_Point w = platform_.windowSize();
-        view->setFrameSize(Size{static_cast<float>(w.x), static_cast<float>(w.y)});
+        const SDL_FRect box = platform_.viewInWindow();
+        const Size frame{box.w, box.h};
+        if (view->frameSize() != frame) {
+            view->setFrameSize(frame);
+        }
     }
 }
 
@@ -23,18 +31,32 @@ bool Loop::quitting() const {
 }
 
 Vec2 Loop::toView(int x, int y) const {
-    const SDL_Point w = platform_.windowSize();
+    const SDL_FRect box = platform_.viewInWindow();
     const View* view = director().view();
-    const Size frame = view ? view->frameSize() : Size{static_cast<float>(w.x), static_cast<float>(w.y)};
-    return {static_cast<float>(x) * frame.width / static_cast<float>(std::max(1, w.x)),
-            static_cast<float>(y) * frame.height / static_cast<float>(std::max(1, w.y))};
+    const Size frame = view ? view->frameSize() : Size{box.w, box.h};
+    return {(static_cast<float>(x) - box.x) * frame.width / std::max(1.0f, box.w),
+            (static_cast<float>(y) - box.y) * frame.height / std::max(1.0f, box.h)};
 }
 
 SDL_FPoint Loop::toOutput(int x, int y) const {
     const SDL_Point w = platform_.windowSize();
     const SDL_Point o = platform_.outputSize();
-    return {static_cast<float>(x) * static_cast<float>(o.x) / static_cast<float>(std::max(1, w.x)),
-            static_cast<float>(y) * static_cast<float>(o.y) / static_cast<float>(std::max(1, w.y))};
+    const SDL_Rect box = platform_.view();
+    return {static_cast<float>(x) * static_cast<float>(o.x) / static_cast<float>(std::max(1, w.x)) -
+                static_cast<float>(box.x),
+            static_cast<float>(y) * static_cast<float>(o.y) / static_cast<float>(std::max(1, w.y)) -
+                static_cast<float>(box.y)};
+}
+
+SDL_Point Loop::viewOutputSize() const {
+    const SDL_Rect box = platform_.view();
+    return {box.w, box.h};
+}
+
+bool Loop::inView(int x, int y) const {
+    const SDL_FRect box = platform_.viewInWindow();
+    const SDL_FPoint p{static_cast<float>(x), static_cast<float>(y)};
+    return p.x >= box.x && p.y >= box.y && p.x < box.x + box.w && p.y < box.y + box.h;
 }
 
 void Loop::enterBackground() {
@@ -51,10 +73,10 @@ void Loop::enterForeground() {
 
 // A touch belongs to whoever was on top when it began: the overlay or the game.
 bool Loop::press(int x, int y) {
-    if (gameTouch_ || overlayTouch_) {
-        return false;
+    if (gameTouch_ || overlayTouch_ || !inView(x, y)) {
+        return false; // one touch at a time; the letterbox is nobody's
     }
-    if (host_.mousePressed(toOutput(x, y), platform_.outputSize())) {
+    if (host_.mousePressed(toOutput(x, y), viewOutputSize())) {
         overlayTouch_ = true;
         return true;
     }
@@ -82,7 +104,7 @@ void Loop::release(int x, int y) {
     if (overlayTouch_) {
         overlayTouch_ = false;
         const std::uint64_t rewards = host_.rewardsCompleted();
-        host_.mouseReleased(toOutput(x, y), platform_.outputSize());
+        host_.mouseReleased(toOutput(x, y), viewOutputSize());
         if (observer_ && host_.rewardsCompleted() != rewards) {
             observer_->rewardWatched();
         }
@@ -188,10 +210,7 @@ void Loop::handle(const SDL_Event& e, bool scripted) {
     case SDL_WINDOWEVENT:
         switch (e.window.event) {
         case SDL_WINDOWEVENT_SIZE_CHANGED:
-            if (View* view = director().view()) {
-                view->setFrameSize(
-                    Size{static_cast<float>(e.window.data1), static_cast<float>(e.window.data2)});
-            }
+            placeView();
             return;
         case SDL_WINDOWEVENT_FOCUS_LOST:
         case SDL_WINDOWEVENT_FOCUS_GAINED:
@@ -264,6 +283,20 @@ void Loop::waitForTick() {
     nextTick_ += interval;
 }
 
+void Loop::resize(int width, int height) {
+    SDL_SetWindowSize(platform_.window(), width, height);
+    // A window system may take a moment to apply it; its event follows.
+    for (int tries = 0; tries < 100; ++tries) {
+        const SDL_Point w = platform_.windowSize();
+        if (w.x == width && w.y == height) {
+            break;
+        }
+        SDL_Delay(10);
+        SDL_PumpEvents();
+    }
+    placeView();
+}
+
 void Loop::redraw(bool present) {
     director().drawFrame();
     host_.draw(platform_.renderer(), &platform_.fonts());
@@ -300,6 +333,7 @@ bool Loop::scriptFrame(bool paced) {
     if (paced) {
         waitForTick();
     }
+    placeView();
     const double dt = clock_.interval();
     host_.update(dt);
     // Unpaced offscreen runs are watched by nobody: frames are drawn only
@@ -341,6 +375,7 @@ void Loop::run() {
             continue;
         }
         waitForTick();
+        placeView();
         const Uint64 now = SDL_GetPerformanceCounter();
         const double elapsed = static_cast<double>(now - lastTick_) / freq;
         lastTick_ = now;

@@ -28,6 +28,29 @@ SDL_Point Platform::fittedSize(int usableHeight) {
     return {h * 3 / 4, h};
 }
 
+SDL_Rect Platform::viewBox(SDL_Point output, Insets safe, Size design) {
+    const int left = std::clamp(safe.left, 0, output.x);
+    const int top = std::clamp(safe.top, 0, output.y);
+    const int areaW = std::max(1, output.x - left - std::clamp(safe.right, 0, output.x - left));
+    const int areaH = std::max(1, output.y - top - std::clamp(safe.bottom, 0, output.y - top));
+    if (design.width <= 0.0f || design.height <= 0.0f) {
+        return {left, top, areaW, areaH};
+    }
+    const double scale =
+        std::min(areaW / static_cast<double>(design.width), areaH / static_cast<double>(design.height));
+    int w = static_cast<int>(std::lround(design.width * scale));
+    int h = static_cast<int>(std::lround(design.height * scale));
+    if (std::abs(areaW - w) <= 1) {
+        w = areaW;
+    }
+    if (std::abs(areaH - h) <= 1) {
+        h = areaH;
+    }
+    w = std::clamp(w, 1, areaW);
+    h = std::clamp(h, 1, areaH);
+    return {left + (areaW - w) / 2, top + (areaH - h) / 2, w, h};
+}
+
 DriverPlan Platform::plan(const WindowOptions& options) {
     DriverPlan p;
     if (options.front == Front::Device) {
@@ -43,6 +66,7 @@ DriverPlan Platform::plan(const WindowOptions& options) {
 Platform::Platform(const WindowOptions& options) {
     const DriverPlan drivers = plan(options);
     front_ = options.front;
+    safeArea_ = options.safeArea;
     offscreen_ = drivers.offscreen;
     if (offscreen_) {
         SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
@@ -86,6 +110,8 @@ Platform::Platform(const WindowOptions& options) {
     }
     fonts_ = std::make_unique<Fonts>(options.font);
     scene_ = std::make_unique<SdlRenderer>(renderer_.get(), fonts_.get());
+    const SDL_Point out = outputSize();
+    view_ = {0, 0, out.x, out.y};
 }
 
 Platform::~Platform() {
@@ -112,6 +138,23 @@ SDL_Point Platform::outputSize() const {
     return p;
 }
 
+SDL_Rect Platform::placeView(Size design) {
+    const SDL_Point out = outputSize();
+    view_ = viewBox(out, safeArea_ ? safeArea_->get() : Insets{}, design);
+    const bool whole = view_.x == 0 && view_.y == 0 && view_.w == out.x && view_.h == out.y;
+    scene_->setViewBox(whole ? std::nullopt : std::optional<SDL_Rect>(view_));
+    return view_;
+}
+
+SDL_FRect Platform::viewInWindow() const {
+    const SDL_Point w = windowSize();
+    const SDL_Point o = outputSize();
+    const float sx = static_cast<float>(w.x) / static_cast<float>(std::max(1, o.x));
+    const float sy = static_cast<float>(w.y) / static_cast<float>(std::max(1, o.y));
+    return {static_cast<float>(view_.x) * sx, static_cast<float>(view_.y) * sy,
+            static_cast<float>(view_.w) * sx, static_cast<float>(view_.h) * sy};
+}
+
 bool Platform::screenshot(const std::filesystem::path& file) const {
     const SDL_Point out = outputSize();
     SurfacePtr s(SDL_CreateRGBSurfaceWithFormat(0, out.x, out.y, 32, SDL_PIXELFORMAT_RGBA32));
@@ -119,7 +162,14 @@ bool Platform::screenshot(const std::filesystem::path& file) const {
         log::warn("screenshot %s: %s", file.c_str(), SDL_GetError());
         return false;
     }
-    if (SDL_RenderReadPixels(renderer_.get(), nullptr, SDL_PIXELFORMAT_RGBA32, s->pixels, s->pitch) != 0) {
+    // The whole window, letterbox and all: the view's box limits what is read.
+    SDL_Rect box{};
+    SDL_RenderGetViewport(renderer_.get(), &box);
+    SDL_RenderSetViewport(renderer_.get(), nullptr);
+    const int read =
+        SDL_RenderReadPixels(renderer_.get(), nullptr, SDL_PIXELFORMAT_RGBA32, s->pixels, s->pitch);
+    SDL_RenderSetViewport(renderer_.get(), &box);
+    if (read != 0) {
         log::warn("screenshot %s: cannot read the frame: %s", file.c_str(), SDL_GetError());
         return false;
     }

@@ -75,6 +75,9 @@ SDL_Color colour(Color4B c) {
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, Fonts* fonts) : renderer_(renderer), fonts_(fonts) {}
 
 Size SdlRenderer::outputSize() const {
+    if (box_) {
+        return {static_cast<float>(box_->w), static_cast<float>(box_->h)};
+    }
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
     return {static_cast<float>(w), static_cast<float>(h)};
@@ -181,8 +184,19 @@ Size SdlRenderer::labelSize(const LabelText& text) {
 void SdlRenderer::draw(const DrawList& frame) {
     const Color4B bg = frame.background;
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, bg.a);
-    SDL_RenderClear(renderer_);
+    SDL_RenderSetViewport(renderer_, nullptr);
+    if (box_) {
+        // Clearing ignores the viewport: the letterbox first, then the view's
+        // own background inside its box.
+        SDL_SetRenderDrawColor(renderer_, kLetterbox.r, kLetterbox.g, kLetterbox.b, kLetterbox.a);
+        SDL_RenderClear(renderer_);
+        SDL_RenderSetViewport(renderer_, &*box_);
+        SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, bg.a);
+        SDL_RenderFillRect(renderer_, nullptr);
+    } else {
+        SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, bg.a);
+        SDL_RenderClear(renderer_);
+    }
     for (const DrawBatch& batch : frame.batches) {
         drawBatch(frame, batch);
     }

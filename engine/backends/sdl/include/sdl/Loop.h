@@ -1,5 +1,8 @@
 // The desktop frame loop: window events in, engine frames out.
 //
+// The game's view keeps its shape in a window of any shape and follows its
+// resizes and safe area (Platform::placeView), each frame: touches are
+// mapped into the view's box, and one beginning on the letterbox is nobody's.
 // The mouse is the touch screen (press, drag, release), and so is a real
 // touch screen's first finger; Escape, Backspace and a phone's back key
 // (AC_BACK) are the back key; losing the focus (on a desktop) or minimising
@@ -66,6 +69,10 @@ class Loop {
     // background); see quitting() for a closed window.
     bool scriptFrame(bool paced);
 
+    // Scripted runs: the window resized to width x height window units, as
+    // a user resizes it; the view is placed in it at once.
+    void resize(int width, int height);
+
     // Draws the frame as it stands (scene, banner, notice, overlay) without
     // running one; presents it when asked (a screenshot reads it first).
     void redraw(bool present = true);
@@ -95,9 +102,15 @@ class Loop {
     bool press(int x, int y);
     void drag(int x, int y);
     void release(int x, int y);
-    // Window coordinates to view coordinates (frame pixels) and output pixels.
+    // Places the game's view in the window as it is now (its size, its safe
+    // area); the view's frame is the box's size in window coordinates.
+    void placeView();
+    // Window coordinates to view coordinates (frame pixels) and to output
+    // pixels of the view's box, whose size viewOutputSize() is.
     Vec2 toView(int x, int y) const;
     SDL_FPoint toOutput(int x, int y) const;
+    SDL_Point viewOutputSize() const;
+    bool inView(int x, int y) const;
     void finishFrame(bool sceneDrawn);
     void waitForTick();
 

@@ -6,9 +6,16 @@
 // SDL's activity owns the screen) never guesses from the environment: SDL
 // picks its own drivers there, the window is the whole screen, and the
 // drawing is accelerated.
+//
+// The game's view keeps its design shape in a window of any shape: it is
+// placed as large as the window's safe area allows (the window less what
+// system bars and a camera cutout cover), centred there, and the rest of the
+// window is the letterbox, filled with one colour. It follows the window's
+// size and the safe area as they change.
 #pragma once
 
 #include "sdl/Handles.h"
+#include "sdl/SafeArea.h"
 #include "sdl/SdlRenderer.h"
 #include "sdl/Text.h"
 
@@ -36,6 +43,9 @@ struct WindowOptions {
     std::filesystem::path font = Fonts::defaultPath();
     // The app's name, shown in the window's title bar.
     std::string title;
+    // What of the window is not safe to draw the game in; null: all of it is.
+    // Not owned; it outlives the platform.
+    const SafeArea* safeArea = nullptr;
 };
 
 // What the platform asks SDL for, decided from the options and (on a
@@ -71,6 +81,11 @@ class Platform {
     static DriverPlan plan(const WindowOptions& options);
     // The portrait size (3:4) that fits a screen of the given usable height.
     static SDL_Point fittedSize(int usableHeight);
+    // Where a view of the design's shape lies in an output of the given size
+    // (pixels) with the given insets: as large as fits inside them, centred.
+    // A side within a pixel of the safe area's takes all of it (a window of
+    // the shape but for rounding is filled, as before).
+    static SDL_Rect viewBox(SDL_Point output, Insets safe, Size design);
 
     bool offscreen() const { return offscreen_; }
     Front front() const { return front_; }
@@ -84,6 +99,15 @@ class Platform {
     SDL_Point windowSize() const;
     SDL_Point outputSize() const;
 
+    // Places the game's view (of the design's shape) in the window as it is
+    // now, and has the scene renderer draw into it; returns the view's box
+    // in output pixels.
+    SDL_Rect placeView(Size design);
+    // The box of the last placeView(), in output pixels and in window
+    // coordinates.
+    SDL_Rect view() const { return view_; }
+    SDL_FRect viewInWindow() const;
+
     // Writes what has been drawn since the last present as a PNG; false
     // (with a warning) when it cannot.
     bool screenshot(const std::filesystem::path& file) const;
@@ -92,6 +116,8 @@ class Platform {
     bool offscreen_ = false;
     Front front_ = Front::Desktop;
     bool sdlStarted_ = false;
+    const SafeArea* safeArea_ = nullptr;
+    SDL_Rect view_{};
     WindowPtr window_;
     RendererPtr renderer_;
     std::unique_ptr<Fonts> fonts_;

@@ -11,6 +11,7 @@
 #include "engine/Renderer.h"
 #include "sdl/Handles.h"
 
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -36,6 +37,12 @@ class SdlRenderer final : public Renderer {
     std::size_t texturesHeld() const { return textures_.size(); }
     std::size_t labelsHeld() const { return labels_.size(); }
 
+    // The part of the output the frames fill (output pixels), the rest being
+    // the letterbox; none: the whole output. The overlay drawn after a frame
+    // draws into the same part.
+    void setViewBox(std::optional<SDL_Rect> box) { box_ = box; }
+    static constexpr SDL_Color kLetterbox{0, 0, 0, 255};
+
     bool wantsFrames() const override { return !skipping_; }
     Size outputSize() const override;
     std::uint64_t texturesLost() const override { return losses_; }
@@ -60,6 +67,7 @@ class SdlRenderer final : public Renderer {
     SDL_Renderer* renderer_;
     Fonts* fonts_;
     bool skipping_ = false;
+    std::optional<SDL_Rect> box_;
     std::uint64_t losses_ = 0;
     TextureId nextId_ = 1;
     std::unordered_map<TextureId, TexturePtr> textures_;

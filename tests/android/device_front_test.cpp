@@ -5,6 +5,7 @@
 // leaving the screen. The desktop's guess from the environment stays the
 // desktop's.
 #include "AndroidSetup.h"
+#include "SafeInsets.h"
 
 #include <SDL.h>
 #include <cstdlib>
@@ -93,11 +94,11 @@ TEST(DeviceFront, TheDesktopStillGuessesFromItsEnvironment) {
 // choose it itself).
 class FrontLoop {
   public:
-    explicit FrontLoop(eng::sdl::Front front) {
+    explicit FrontLoop(eng::sdl::Front front, int width = 96, int height = 128) {
         eng::sdl::WindowOptions o = glimmerfall::phoneWindow("/nowhere");
         o.front = front;
-        o.width = 96;
-        o.height = 128;
+        o.width = width;
+        o.height = height;
         o.offscreen = true; // for the desktop front: no display here
         o.font.clear();
         platform_.emplace(o);
@@ -168,6 +169,51 @@ TEST(DeviceFront, OnTheDesktopLosingTheFocusIsLeavingTheApp) {
     FrontLoop::push(SDL_WINDOWEVENT, SDL_WINDOWEVENT_FOCUS_GAINED);
     f.loop().pumpEvents();
     EXPECT_FALSE(f.loop().inBackground());
+}
+
+TEST(DeviceFront, TheWindowIsResizableAndTheViewFollowsItsSize) {
+    FrontLoop f(eng::sdl::Front::Device, 300, 400);
+    EXPECT_TRUE(SDL_GetWindowFlags(f.platform().window()) & SDL_WINDOW_RESIZABLE);
+    // A tablet or a desktop window turns the game's window landscape. SDL's
+    // activity reports the surface's new size; the offscreen driver keeps a
+    // full-screen window's size, so the window leaves full screen for it.
+    SDL_SetWindowFullscreen(f.platform().window(), 0);
+    SDL_SetWindowSize(f.platform().window(), 800, 600);
+    f.loop().pumpEvents();
+    const SDL_Rect box = f.platform().view();
+    EXPECT_EQ(box.x, 175);
+    EXPECT_EQ(box.y, 0);
+    EXPECT_EQ(box.w, 450);
+    EXPECT_EQ(box.h, 600);
+    ASSERT_NE(eng::director().view(), nullptr);
+    EXPECT_EQ(eng::director().view()->frameSize(), (eng::Size{450.0f, 600.0f}));
+}
+
+// The insets the activity reports (AppActivity.onSafeInsets, whose native
+// side is reportSafeInsets) reach the phone's window: the view lies inside
+// the safe area at the next frame, however they change.
+TEST(DeviceFront, TheViewLiesInsideTheSafeAreaTheActivityReports) {
+    struct Case {
+        int left, top, right, bottom;
+        SDL_Rect box;
+    };
+    const Case cases[] = {
+        {0, 0, 0, 0, {0, 0, 300, 400}},     // no cutout, bars hidden: the whole window
+        {0, 40, 0, 0, {15, 40, 270, 360}},  // a cutout at the top
+        {0, 40, 0, 60, {37, 40, 225, 300}}, // and the navigation bar below
+        {30, 0, 0, 0, {30, 20, 270, 360}},  // a cutout on the left (held sideways)
+        {-7, -1, 0, 0, {0, 0, 300, 400}},   // nonsense reported: none
+    };
+    FrontLoop f(eng::sdl::Front::Device, 300, 400);
+    for (const Case& c : cases) {
+        glimmerfall::reportSafeInsets(c.left, c.top, c.right, c.bottom);
+        f.loop().scriptFrame(false);
+        const SDL_Rect box = f.platform().view();
+        EXPECT_TRUE(box.x == c.box.x && box.y == c.box.y && box.w == c.box.w && box.h == c.box.h)
+            << c.left << "," << c.top << "," << c.right << "," << c.bottom << ": " << box.x << "," << box.y
+            << " " << box.w << "x" << box.h;
+    }
+    glimmerfall::reportSafeInsets(0, 0, 0, 0);
 }
 
 } // namespace

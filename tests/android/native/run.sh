@@ -98,6 +98,22 @@ one_sdl() {
 }
 step "libmain.so uses the one shared SDL and exports JNI_OnLoad" one_sdl
 
+# Phones with 16 KB memory pages load a library only when each of its LOAD
+# segments is aligned to at least that (readelf's last column, Align).
+page_aligned() {
+    local lib ok=0 aligns
+    for lib in "$app/libmain.so" "$(readlink -f "$app"/SDL2/libSDL2*.so | head -n 1)"; do
+        aligns=$(readelf -lW "$lib" | awk '$1 == "LOAD" {print $NF}')
+        [ -n "$aligns" ] || { echo "$lib has no LOAD segments"; ok=1; continue; }
+        echo "$(basename "$lib"): LOAD aligned" $aligns
+        for a in $aligns; do
+            [ $((a)) -ge 16384 ] || { echo "$(basename "$lib"): a LOAD segment aligned to $a, less than 16 KB"; ok=1; }
+        done
+    done
+    return $ok
+}
+step "libmain.so and libSDL2.so load on 16 KB pages (readelf -lW)" page_aligned
+
 build_form() {
     rm -rf "$form"
     cmake -S "$here/android-form" -B "$form" "${toolchain[@]}" -DCMAKE_BUILD_TYPE=Debug \

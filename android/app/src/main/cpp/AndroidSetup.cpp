@@ -1,5 +1,7 @@
 #include "AndroidSetup.h"
 
+#include "SafeInsets.h"
+
 #include <SDL.h>
 
 namespace glimmerfall {
@@ -18,6 +20,7 @@ eng::sdl::WindowOptions phoneWindow(const std::filesystem::path& files) {
     window.front = eng::sdl::Front::Device;
     window.font = files / "assets" / "fonts" / "DejaVuSans.ttf";
     window.title = "Glimmerfall";
+    window.safeArea = &phoneSafeArea();
     return window;
 }
 

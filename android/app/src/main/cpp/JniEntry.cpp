@@ -7,6 +7,8 @@
 // certain to be found. The host keeps it from there on for every thread.
 #include "JniEntry.h"
 
+#include "SafeInsets.h"
+
 #include <core/AdmobHelper.h>
 #include <engine/Host.h>
 #include <engine/Log.h>
@@ -47,9 +49,20 @@ void JNICALL nativeCallCppMethod(JNIEnv*, jclass) {
     eng::host::callNative("callCppMethod");
 }
 
-const JNINativeMethod kNatives[] = {
+// AppActivity.onSafeInsets(left, top, right, bottom): the display's safe
+// area, on the UI thread whenever the window's insets change; the game's
+// loop places its view inside it at its next frame.
+void JNICALL nativeOnSafeInsets(JNIEnv*, jclass, jint left, jint top, jint right, jint bottom) {
+    glimmerfall::reportSafeInsets(left, top, right, bottom);
+}
+
+const JNINativeMethod kCallback[] = {
     {const_cast<char*>("callCppMethod"), const_cast<char*>("()V"),
      reinterpret_cast<void*>(&nativeCallCppMethod)},
+};
+const JNINativeMethod kSafeInsets[] = {
+    {const_cast<char*>("onSafeInsets"), const_cast<char*>("(IIII)V"),
+     reinterpret_cast<void*>(&nativeOnSafeInsets)},
 };
 
 } // namespace
@@ -66,9 +79,15 @@ extern "C" JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void*) {
         report("the host activity class cannot be found: the native library does not load");
         return JNI_ERR;
     }
-    if (env->RegisterNatives(host->hostClass(), kNatives, std::size(kNatives)) != JNI_OK) {
+    // Each on its own: one missing does not lose the other.
+    if (env->RegisterNatives(host->hostClass(), kCallback, std::size(kCallback)) != JNI_OK) {
         eng::jni::clearException(env, "registering callCppMethod");
         report("the host activity declares no native callCppMethod(): rewarded videos unlock nothing");
+    }
+    if (env->RegisterNatives(host->hostClass(), kSafeInsets, std::size(kSafeInsets)) != JNI_OK) {
+        eng::jni::clearException(env, "registering onSafeInsets");
+        report("the host activity declares no native onSafeInsets(int, int, int, int): the game fills the "
+               "window");
     }
     installedHost() = std::move(host);
     return JNI_VERSION_1_6;

@@ -4,10 +4,12 @@
 // drawn with acceleration; and a dialog taking the focus is not the app
 // leaving the screen. The desktop's guess from the environment stays the
 // desktop's.
+#include "ActivityReports.h"
 #include "AndroidSetup.h"
-#include "SafeInsets.h"
 
 #include <SDL.h>
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <engine/Director.h>
 #include <engine/Runtime.h>
@@ -18,6 +20,7 @@
 #include <sdl/Platform.h>
 #include <sdl/ScreenOverlay.h>
 #include <string>
+#include <thread>
 #include <vector>
 
 extern char** environ;
@@ -214,6 +217,23 @@ TEST(DeviceFront, TheViewLiesInsideTheSafeAreaTheActivityReports) {
             << " " << box.w << "x" << box.h;
     }
     glimmerfall::reportSafeInsets(0, 0, 0, 0);
+}
+
+// The game waits for the activity's asset copy (which runs off the UI
+// thread) before it reads the assets, and not when no copy is pending.
+TEST(DeviceFront, TheGameWaitsForTheAssetCopyToEnd) {
+    glimmerfall::waitForAssets(); // none reported: at once
+    glimmerfall::reportAssetsPending();
+    std::atomic<bool> started{false};
+    std::thread game([&] {
+        glimmerfall::waitForAssets();
+        started = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(started) << "the game read its assets while they were being copied";
+    glimmerfall::reportAssetsReady();
+    game.join();
+    EXPECT_TRUE(started);
 }
 
 } // namespace

@@ -17,6 +17,12 @@ public class SDLActivity extends Activity implements View.OnSystemUiVisibilityCh
     @Override
     protected void onDestroy() {}
 
+    public static native void nativeSendQuit();
+
+    public static native void onNativeKeyDown(int keycode);
+
+    public static native void onNativeKeyUp(int keycode);
+
     public static boolean setActivityTitle(String title) {
         return true;
     }

@@ -8,13 +8,18 @@
 // - the host is the activity (JNI), not DesktopHost: adverts, videos, the
 //   exit dialog and the banner are Android views the activity shows, so the
 //   loop's screen overlay draws nothing;
-// - the window is the phone's whole screen, portrait;
+// - the window is the phone's whole screen (portrait on a phone, any shape
+//   on a large screen), the game's view letterboxed inside its safe area;
 // - the store and the assets live in the app's files folder (the activity
-//   copies the assets there from the APK before this runs);
+//   copies the assets there from the APK on a thread of its own; the game
+//   waits for the copy before it reads them);
+// - one game at a time: a game started while the last one still ends (the
+//   app launched again at once) waits for it to return;
 // - the language is the phone's, the random seed the clock's;
 // - SDL is told to hand the back key to the game instead of closing the
 //   activity, and the loop ends when the activity finishes (SDL_QUIT);
 // - the log goes to Android's log (logcat), as there is no standard error.
+#include "ActivityReports.h"
 #include "AndroidSetup.h"
 #include "JniEntry.h"
 
@@ -31,6 +36,7 @@
 #include <jni/JniHost.h>
 #include <logcat/LogcatSink.h>
 #include <memory>
+#include <mutex>
 #include <sdl/Loop.h>
 #include <sdl/Platform.h>
 #include <sdl/ScreenOverlay.h>
@@ -53,6 +59,7 @@ int run() {
     SDL_SetHint(SDL_HINT_ORIENTATIONS, "Portrait");
 
     const std::filesystem::path files = glimmerfall::filesFolder();
+    glimmerfall::waitForAssets();
     eng::sdl::Platform platform(glimmerfall::phoneWindow(files));
     eng::sdl::ScreenOverlay nothingOver;
 
@@ -83,6 +90,11 @@ int run() {
 
 // SDL_main.h renames this to SDL_main, which SDL's activity calls.
 int main(int, char*[]) {
+    // SDL's activity may start a second SDL_main while the first one still
+    // ends (the activity made again at once): it waits, instead of meeting
+    // the live runtime.
+    static std::mutex oneGame;
+    const std::lock_guard lock(oneGame);
     try {
         return run();
     } catch (const std::exception& e) {

@@ -1,6 +1,6 @@
 #include "AndroidSetup.h"
 
-#include "SafeInsets.h"
+#include "ActivityReports.h"
 
 #include <SDL.h>
 

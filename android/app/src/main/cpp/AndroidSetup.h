@@ -16,7 +16,7 @@ std::filesystem::path filesFolder();
 // The window on a phone: a device front (SDL's own drivers, never the
 // desktop's guess from the environment), the whole screen, the font from
 // the app's assets under files, the game's view inside the display's safe
-// area (phoneSafeArea(), SafeInsets.h).
+// area (phoneSafeArea(), ActivityReports.h).
 eng::sdl::WindowOptions phoneWindow(const std::filesystem::path& files);
 
 // "de" of the phone's first preferred language; "en" when it has none.

@@ -7,7 +7,7 @@
 // certain to be found. The host keeps it from there on for every thread.
 #include "JniEntry.h"
 
-#include "SafeInsets.h"
+#include "ActivityReports.h"
 
 #include <core/AdmobHelper.h>
 #include <engine/Host.h>
@@ -56,6 +56,16 @@ void JNICALL nativeOnSafeInsets(JNIEnv*, jclass, jint left, jint top, jint right
     glimmerfall::reportSafeInsets(left, top, right, bottom);
 }
 
+// AppActivity.onAssetsPending() on the UI thread before the copy starts,
+// onAssetsReady() on the copy's thread when it has ended.
+void JNICALL nativeOnAssetsPending(JNIEnv*, jclass) {
+    glimmerfall::reportAssetsPending();
+}
+
+void JNICALL nativeOnAssetsReady(JNIEnv*, jclass) {
+    glimmerfall::reportAssetsReady();
+}
+
 const JNINativeMethod kCallback[] = {
     {const_cast<char*>("callCppMethod"), const_cast<char*>("()V"),
      reinterpret_cast<void*>(&nativeCallCppMethod)},
@@ -63,6 +73,12 @@ const JNINativeMethod kCallback[] = {
 const JNINativeMethod kSafeInsets[] = {
     {const_cast<char*>("onSafeInsets"), const_cast<char*>("(IIII)V"),
      reinterpret_cast<void*>(&nativeOnSafeInsets)},
+};
+const JNINativeMethod kAssets[] = {
+    {const_cast<char*>("onAssetsPending"), const_cast<char*>("()V"),
+     reinterpret_cast<void*>(&nativeOnAssetsPending)},
+    {const_cast<char*>("onAssetsReady"), const_cast<char*>("()V"),
+     reinterpret_cast<void*>(&nativeOnAssetsReady)},
 };
 
 } // namespace
@@ -88,6 +104,11 @@ extern "C" JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void*) {
         eng::jni::clearException(env, "registering onSafeInsets");
         report("the host activity declares no native onSafeInsets(int, int, int, int): the game fills the "
                "window");
+    }
+    if (env->RegisterNatives(host->hostClass(), kAssets, std::size(kAssets)) != JNI_OK) {
+        eng::jni::clearException(env, "registering onAssetsPending, onAssetsReady");
+        report("the host activity declares no natives onAssetsPending(), onAssetsReady(): the game reads its "
+               "assets at once");
     }
     installedHost() = std::move(host);
     return JNI_VERSION_1_6;

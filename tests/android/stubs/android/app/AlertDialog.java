@@ -8,10 +8,14 @@ import android.content.DialogInterface;
  */
 public class AlertDialog implements DialogInterface {
     public static int made;
+    /** The last dialog made, and its "Yes", for a test to press. */
+    public static AlertDialog last;
+    public DialogInterface.OnClickListener positive;
     private boolean showing;
 
     AlertDialog() {
         made++;
+        last = this;
     }
 
     @Override
@@ -28,6 +32,8 @@ public class AlertDialog implements DialogInterface {
     }
 
     public static class Builder {
+        private DialogInterface.OnClickListener positive;
+
         public Builder(Activity context) {}
 
         public Builder setMessage(CharSequence message) {
@@ -35,6 +41,7 @@ public class AlertDialog implements DialogInterface {
         }
 
         public Builder setPositiveButton(CharSequence text, DialogInterface.OnClickListener listener) {
+            positive = listener;
             return this;
         }
 
@@ -43,7 +50,9 @@ public class AlertDialog implements DialogInterface {
         }
 
         public AlertDialog create() {
-            return new AlertDialog();
+            final AlertDialog d = new AlertDialog();
+            d.positive = positive;
+            return d;
         }
     }
 }

@@ -2,6 +2,8 @@ package org.libsdl.app;
 
 import android.app.Activity;
 import android.os.Bundle;
+import java.util.ArrayList;
+import java.util.List;
 
 /**
  * Compile-time stand-in for SDL's activity (its real sources come from SDL's release, see
@@ -10,6 +12,24 @@ import android.os.Bundle;
  * compares them with the real SDLActivity.java when it is at hand).
  */
 public class SDLActivity extends Activity {
+    /**
+     * What reached SDL's native side, in order ("down 4", "up 4", "quit"), for a test to read; the
+     * real methods are natives.
+     */
+    public static final List<String> toNative = new ArrayList<>();
+
+    public static void onNativeKeyDown(int keycode) {
+        toNative.add("down " + keycode);
+    }
+
+    public static void onNativeKeyUp(int keycode) {
+        toNative.add("up " + keycode);
+    }
+
+    public static void nativeSendQuit() {
+        toNative.add("quit");
+    }
+
     protected String[] getLibraries() {
         return new String[] {"SDL2", "main"};
     }

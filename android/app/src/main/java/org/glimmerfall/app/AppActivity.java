@@ -5,8 +5,15 @@ import android.content.ActivityNotFoundException;
 import android.content.Intent;
 import android.content.res.AssetManager;
 import android.net.Uri;
+import android.os.Build;
 import android.os.Bundle;
 import android.util.Log;
+import android.view.DisplayCutout;
+import android.view.KeyEvent;
+import android.view.Window;
+import android.view.WindowInsets;
+import android.view.WindowManager;
+import android.window.OnBackInvokedDispatcher;
 import java.io.ByteArrayOutputStream;
 import java.io.File;
 import java.io.FileInputStream;
@@ -22,6 +29,11 @@ import org.libsdl.app.SDLActivity;
  * the game's SDL_main), touches, the back key and pause/resume; this class adds the static host
  * methods the game calls through JNI, each with the exact name and signature the game looks up,
  * and the native callback the game registers (callCppMethod).
+ *
+ * <p>Around SDL's activity it adds what a phone of today asks for: the back gesture under predictive
+ * back reaches the game as the back key, the display's safe area (cutout, system bars) goes to the
+ * native side, which places the game's view inside it, and the game's assets are copied off the UI
+ * thread while the native side waits for them.
  *
  * <p>The game calls these methods on SDL's main-loop thread. They never block it: what touches
  * views runs on the UI thread. Advertising, rewarded videos and game services go through one
@@ -49,6 +61,15 @@ public class AppActivity extends SDLActivity {
     /** The game's callback after a rewarded video was watched to the end; any thread. */
     public static native void callCppMethod();
 
+    /** The display's safe area in the window's pixels, on the UI thread whenever it changes. */
+    static native void onSafeInsets(int left, int top, int right, int bottom);
+
+    /** The game's assets are being copied: the game waits before it reads them. */
+    static native void onAssetsPending();
+
+    /** The copy has ended (made, kept or failed): the game reads what is there. */
+    static native void onAssetsReady();
+
     /** The vendor SDKs this build uses; override to plug real ones in. */
     protected VendorServices vendorServices() {
         return new NoVendorServices();
@@ -61,14 +82,16 @@ public class AppActivity extends SDLActivity {
 
     @Override
     protected void onCreate(Bundle savedInstanceState) {
-        // The game reads its pictures, particles and texts as files: they are
-        // copied out of the APK before SDL loads the library and starts it.
-        copyAssets();
+        // Loads the native library; SDL starts the game later, once the
+        // surface exists.
         super.onCreate(savedInstanceState);
         vendor = vendorServices();
         vendor.start(this);
         current = this;
         updateScaleLevel();
+        listenForBack(this);
+        listenForSafeArea();
+        startAssetCopy();
     }
 
     @Override
@@ -217,6 +240,85 @@ public class AppActivity extends SDLActivity {
         onUi(a -> a.vendor.showLeaderboards());
     }
 
+    // --- the back gesture, the safe area ----------------------------------------
+
+    /**
+     * From Android 13 on (the manifest opts in; from target 36 it is the only way) the back key and
+     * the back gesture reach the app as a back callback and no longer as KEYCODE_BACK. The callback
+     * hands SDL the back key's own events, down and up, so that the game gets exactly one back key
+     * per gesture, as from the key before. Below 13 the key reaches SDL as it always did, and no
+     * callback is registered.
+     */
+    static void listenForBack(AppActivity activity) {
+        if (Build.VERSION.SDK_INT >= 33) {
+            BackCallback.register(activity);
+        }
+    }
+
+    /** Apart, so that phones before Android 13 never load the callback's types. */
+    static final class BackCallback {
+        private BackCallback() {}
+
+        static void register(AppActivity activity) {
+            activity.getOnBackInvokedDispatcher().registerOnBackInvokedCallback(
+                OnBackInvokedDispatcher.PRIORITY_DEFAULT, AppActivity::sendBackKey);
+        }
+    }
+
+    /** The back key, down then up, as SDL's activity hands it on from the key itself. */
+    static void sendBackKey() {
+        try {
+            SDLActivity.onNativeKeyDown(KeyEvent.KEYCODE_BACK);
+            SDLActivity.onNativeKeyUp(KeyEvent.KEYCODE_BACK);
+        } catch (UnsatisfiedLinkError e) {
+            Log.w(TAG, "the back key cannot reach the game: its library is not loaded");
+        }
+    }
+
+    /**
+     * The window covers the whole display, the cutout's edges too (Android 15 on draws every app
+     * edge to edge anyway), and the insets of the cutout and the system bars go to the native side,
+     * which keeps the game's view inside them and fills the rest.
+     */
+    private void listenForSafeArea() {
+        final Window window = getWindow();
+        if (Build.VERSION.SDK_INT >= 28) {
+            final WindowManager.LayoutParams attributes = window.getAttributes();
+            attributes.layoutInDisplayCutoutMode = Build.VERSION.SDK_INT >= 30
+                                                       ? WindowManager.LayoutParams.LAYOUT_IN_DISPLAY_CUTOUT_MODE_ALWAYS
+                                                       : WindowManager.LayoutParams.LAYOUT_IN_DISPLAY_CUTOUT_MODE_SHORT_EDGES;
+            window.setAttributes(attributes);
+        }
+        window.getDecorView().setOnApplyWindowInsetsListener((view, insets) -> {
+            final int[] safe = safeInsets(insets);
+            try {
+                onSafeInsets(safe[0], safe[1], safe[2], safe[3]);
+            } catch (UnsatisfiedLinkError e) {
+                Log.w(TAG, "the safe area cannot reach the game: its library is not loaded");
+            }
+            return view.onApplyWindowInsets(insets);
+        });
+    }
+
+    /** Left, top, right, bottom: what the system bars and the display's cutout cover of the window. */
+    static int[] safeInsets(WindowInsets insets) {
+        if (Build.VERSION.SDK_INT >= 30) {
+            final android.graphics.Insets i =
+                insets.getInsets(WindowInsets.Type.systemBars() | WindowInsets.Type.displayCutout());
+            return new int[] {i.left, i.top, i.right, i.bottom};
+        }
+        final int[] safe = {insets.getSystemWindowInsetLeft(), insets.getSystemWindowInsetTop(),
+                            insets.getSystemWindowInsetRight(), insets.getSystemWindowInsetBottom()};
+        final DisplayCutout cutout = Build.VERSION.SDK_INT >= 28 ? insets.getDisplayCutout() : null;
+        if (cutout != null) {
+            safe[0] = Math.max(safe[0], cutout.getSafeInsetLeft());
+            safe[1] = Math.max(safe[1], cutout.getSafeInsetTop());
+            safe[2] = Math.max(safe[2], cutout.getSafeInsetRight());
+            safe[3] = Math.max(safe[3], cutout.getSafeInsetBottom());
+        }
+        return safe;
+    }
+
     // --- on the UI thread -------------------------------------------------------
 
     interface UiWork {
@@ -288,13 +390,48 @@ public class AppActivity extends SDLActivity {
         }
         exitDialog = new AlertDialog.Builder(this)
                          .setMessage("Do you want to leave the game?")
-                         .setPositiveButton("Yes", (dialog, which) -> finish())
+                         .setPositiveButton("Yes", (dialog, which) -> endGame())
                          .setNegativeButton("No", (dialog, which) -> dialog.dismiss())
                          .create();
         exitDialog.show();
     }
 
+    /**
+     * "Yes" ends the game where it runs: its loop gets SDL's quit, the game's runtime ends, and SDL's
+     * thread finishes the activity once the game has returned. Until then the activity is not
+     * finishing, so launching the app again in between brings this activity back instead of making
+     * a second one whose game would meet this one's still running.
+     */
+    private void endGame() {
+        try {
+            SDLActivity.nativeSendQuit();
+        } catch (UnsatisfiedLinkError e) {
+            finish(); // no game runs without its library
+        }
+    }
+
     // --- the game's files -------------------------------------------------------
+
+    /**
+     * Copies the game's assets on a thread of its own: a copy of real art takes seconds, which on
+     * the UI thread would be an ANR on the first start and after every update. The game waits for
+     * it (onAssetsPending, onAssetsReady) before it reads them, on its own thread.
+     */
+    private void startAssetCopy() {
+        try {
+            onAssetsPending();
+        } catch (UnsatisfiedLinkError e) {
+            return; // SDL's activity reports a library that cannot load; no game to copy for
+        }
+        final Thread copy = new Thread(() -> {
+            try {
+                copyAssets();
+            } finally {
+                onAssetsReady();
+            }
+        }, "glimmerfall-assets");
+        copy.start();
+    }
 
     /**
      * Copies the game's assets (the APK's "game" folder, app/build.gradle puts them there) to

@@ -1,0 +1,6 @@
+package android.window;
+
+/** Compile-time stand-in. */
+public interface OnBackInvokedCallback {
+    void onBackInvoked();
+}

@@ -10,10 +10,13 @@ clang-14 libclang-rt-14-dev"
 # aarch64 and armhf cross compilers with qemu-user and those architectures'
 # libraries (multiarch), a headless JDK for the JNI host's test, the Linux
 # build of Android's log library for the logcat sink's test, Xvfb (with
-# xvfb-run's xauth) for the player in a window of a real display.
+# xvfb-run's xauth) for the player in a window of a real display, and the
+# distribution's Android tools for the app's packaging checks (aapt,
+# framework-res.apk, ProGuard, zipalign, apksigner, Android's jni.h).
 GF_TEST_PACKAGES="locales libc++-14-dev libc++abi-14-dev googletest \
 g++-aarch64-linux-gnu g++-arm-linux-gnueabihf qemu-user libpugixml-dev:arm64 libpugixml-dev:armhf \
-openjdk-17-jdk-headless android-liblog-dev xvfb xauth"
+openjdk-17-jdk-headless android-liblog-dev xvfb xauth \
+aapt android-framework-res proguard-cli zipalign apksigner android-libnativehelper-dev"
 
 # The web build (scripts/web, and the web phase of scripts/test): the
 # distribution's Emscripten, which brings its node and node modules; the

@@ -26,27 +26,7 @@ form=$work/android-form
 . "$root/scripts/deps.sh"
 jobs=$(gf_jobs)
 
-passed=0
-failed=0
-# step TITLE COMMAND...: runs COMMAND with its output in the log, and counts it.
-step() {
-    local title=$1
-    shift
-    echo "---- $title"
-    if "$@"; then
-        echo "PASSED: $title"
-        passed=$((passed + 1))
-        return 0
-    fi
-    echo "FAILED: $title"
-    failed=$((failed + 1))
-    return 1
-}
-finish() {
-    echo "$passed passed, $failed failed"
-    [ "$failed" -eq 0 ]
-    exit
-}
+. "$root/tests/android/steps.sh"
 
 # What Gradle passes: the CMake version it runs and the arguments of
 # externalNativeBuild.cmake in app/build.gradle.

@@ -229,6 +229,10 @@ TEST(DeviceFront, TheGameWaitsForTheAssetCopyToEnd) {
         glimmerfall::waitForAssets();
         started = true;
     });
+    // A second copy begun meanwhile (the activity made again at once): the
+    // first one's end is not the second one's.
+    glimmerfall::reportAssetsPending();
+    glimmerfall::reportAssetsReady();
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_FALSE(started) << "the game read its assets while they were being copied";
     glimmerfall::reportAssetsReady();

@@ -10,7 +10,9 @@ namespace {
 struct AssetCopy {
     std::mutex mutex;
     std::condition_variable done;
-    bool pending = false;
+    // Copies begun and not yet ended: an activity made again at once may
+    // start one while the last one's still runs.
+    int pending = 0;
 };
 
 AssetCopy& assetCopy() {
@@ -33,20 +35,20 @@ void reportSafeInsets(int left, int top, int right, int bottom) {
 
 void reportAssetsPending() {
     const std::lock_guard lock(assetCopy().mutex);
-    assetCopy().pending = true;
+    ++assetCopy().pending;
 }
 
 void reportAssetsReady() {
     {
         const std::lock_guard lock(assetCopy().mutex);
-        assetCopy().pending = false;
+        assetCopy().pending = std::max(0, assetCopy().pending - 1);
     }
     assetCopy().done.notify_all();
 }
 
 void waitForAssets() {
     std::unique_lock lock(assetCopy().mutex);
-    assetCopy().done.wait(lock, [] { return !assetCopy().pending; });
+    assetCopy().done.wait(lock, [] { return assetCopy().pending == 0; });
 }
 
 } // namespace glimmerfall

@@ -17,7 +17,8 @@ void reportSafeInsets(int left, int top, int right, int bottom);
 
 void reportAssetsPending();
 void reportAssetsReady();
-// Returns once no copy is pending (at once when none was ever reported).
+// Each pending report is ended by one ready report; returns once every copy
+// reported has ended (at once when none was).
 void waitForAssets();
 
 } // namespace glimmerfall

@@ -53,6 +53,7 @@ public class AppActivity extends SDLActivity {
     static final String ASSETS_ID = "game.id";
     /** Beside the copied assets: the content they were copied from. */
     static final String COPIED_ID = ".content-id";
+    private static final Object COPY_LOCK = new Object();
 
     private VendorServices vendor;
     /** The exit dialog while it is shown; a second request does not stack another. */
@@ -425,7 +426,11 @@ public class AppActivity extends SDLActivity {
         }
         final Thread copy = new Thread(() -> {
             try {
-                copyAssets();
+                // One copy at a time: an activity made again at once copies
+                // into the same folder.
+                synchronized (COPY_LOCK) {
+                    copyAssets();
+                }
             } finally {
                 onAssetsReady();
             }

@@ -32,6 +32,11 @@
 //                   lands where the game tests it
 //   no-webgl        a browser that cannot draw with WebGL: the page says so
 //                   instead of loading for ever
+//   embedded        the example page of a site of its own with the game in
+//                   its subfolder: every file from the game's folder, and
+//                   the game plays
+//   missing-file    the page without its asset folder, or without its
+//                   wasm: a clear message, and ready rejects
 //   missing-asset   asset files missing, a real PNG, one the browser cannot
 //                   decode, sounds real, undecodable and missing, a lost
 //                   WebGL context, on a display of two pixels a point: the
@@ -45,6 +50,7 @@ const os = require("os");
 const path = require("path");
 const browser = require("./browser.js");
 const png = require("./png.js");
+const { serve } = require("../../scripts/web-serve.js");
 
 const root = path.resolve(__dirname, "../..");
 const pageFolder = process.env.GF_WEB_PAGE || path.join(root, "build-web/page");
@@ -286,6 +292,49 @@ async function toNecklacesPageTwo(page) {
     await wait(page, 2.0);
     await click(page, 726.437134, 171.559189);
     await wait(page, 1.2);
+}
+
+// A site of a case's own: the files lay(folder) puts in a temporary folder,
+// served on 127.0.0.1 beside the page's; close() ends it and removes them.
+async function siteOf(lay) {
+    const folder = fs.mkdtempSync(path.join(os.tmpdir(), "glimmerfall-site-"));
+    try {
+        lay(folder);
+        const s = await serve(folder, 0);
+        return {
+            url: s.url,
+            folder: folder,
+            close() {
+                s.server.close();
+                fs.rmSync(folder, { recursive: true, force: true });
+            },
+        };
+    } catch (e) {
+        fs.rmSync(folder, { recursive: true, force: true });
+        throw e;
+    }
+}
+
+// The built page copied into a folder.
+function copyPage(to) {
+    fs.cpSync(pageFolder, to, { recursive: true });
+}
+
+// What became of glimmerfall.ready within 15 s: "started", the reason it
+// rejected with, or "never settled".
+function settled(page) {
+    return page.evaluate(function () {
+        return Promise.race([
+            glimmerfall.ready.then(function () { return "started"; }, function (e) { return e.message; }),
+            new Promise(function (resolve) { setTimeout(function () { resolve("never settled"); }, 15000); }),
+        ]);
+    });
+}
+
+// The browser's own console line for a file the server did not have: the
+// one error a case that leaves out a file expects.
+function notFoundLines(log) {
+    log.errors = log.errors.filter(function (e) { return !/Failed to load resource: .* 404/.test(e); });
 }
 
 const cases = {
@@ -726,6 +775,64 @@ const cases = {
         assert.strictEqual(failed, "the game could not start: this browser cannot draw it (no WebGL)");
         assert.strictEqual(await tab.page.$eval("#status", function (e) { return e.textContent; }),
                            "The game could not start: this browser cannot draw it (no WebGL).");
+        return tab;
+    },
+
+    async embedded(site) {
+        // The example page of a site of its own, the game's folder beside it
+        // as game/.
+        const own = await siteOf(function (folder) {
+            fs.copyFileSync(path.join(root, "apps/web/embedding-example.html"), path.join(folder, "index.html"));
+            copyPage(path.join(folder, "game"));
+        });
+        try {
+            const tab = await browser.newPage(site.browser);
+            const page = tab.page;
+            const asked = [];
+            page.on("request", function (r) { asked.push(new URL(r.url()).pathname); });
+            await page.setViewport(kWindow);
+            await page.goto(own.url + "?seed=1");
+            assert.strictEqual(await settled(page), "started", "the embedded game");
+            const outside = asked.filter(function (p) { return p !== "/" && !p.startsWith("/game/"); });
+            assert.deepStrictEqual(outside, [], "files asked for outside the game's folder");
+            for (const file of ["host.js", "page.js", "glimmerfall.js", "glimmerfall.wasm", "glimmerfall.data"]) {
+                assert.ok(asked.includes("/game/" + file), file + " was not loaded from the game's folder: " +
+                          JSON.stringify(asked));
+            }
+            await run(page, toMainMenu);
+            await touch(page, 384, 200);
+            await wait(page, 0.5);
+            await expectScene(page, "level_screen", "play in the embedded game");
+            await drawsOn(page);
+            return tab;
+        } finally {
+            own.close();
+        }
+    },
+
+    async "missing-file"(site) {
+        // Each of the files page.js fetches, left out of the page.
+        let tab;
+        for (const file of ["glimmerfall.data", "glimmerfall.wasm"]) {
+            const own = await siteOf(function (folder) {
+                copyPage(folder);
+                fs.rmSync(path.join(folder, file));
+            });
+            try {
+                tab = await browser.newPage(site.browser);
+                await tab.page.goto(own.url + "?seed=1");
+                const why = file + " could not be loaded (404 Not Found)";
+                assert.strictEqual(await settled(tab.page), "the game could not start: " + why, file + " left out");
+                assert.strictEqual(await tab.page.$eval("#status", function (e) { return e.textContent; }),
+                                   "The game could not start: " + why + ".", file + " left out");
+                notFoundLines(tab.log);
+                assert.deepStrictEqual(tab.log.errors, [], file + " left out: the page's console shows errors");
+                await tab.page.close();
+                console.log("a clear error without " + file);
+            } finally {
+                own.close();
+            }
+        }
         return tab;
     },
 

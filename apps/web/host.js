@@ -12,7 +12,9 @@
 // the exit dialog ("Yes" leaves the game, "No" goes back to it), a banner
 // strip at the bottom while the scale level is below 1, and notices for
 // rating, sharing and the maker's other games as links. While an overlay is
-// shown the game gets no touch; the back key closes it (backPressed).
+// shown the game gets no touch; the back key closes it (backPressed). An
+// overlay answers only a press that begins on it, never the tap that
+// opened it.
 //
 // A page that embeds the game installs its own object as
 // window.glimmerfallHost before page.js runs, or sets glimmerfall.host at
@@ -210,12 +212,22 @@ var GlimmerfallHost = (function () {
             }, 1000 * (href ? linkSeconds : noticeSeconds));
         }
 
+        // Whether a click on the overlay is the player's answer to it: its
+        // press began on the overlay, or it is a key's (detail 0). The click
+        // of the tap that opened the overlay lands on it too, a moment after
+        // the game opened it on the tap's release: that one is not.
+        function answers(e) {
+            return e.detail === 0 || !!(overlay && overlay.pressed);
+        }
+
         function button(className, text, action) {
             const b = element("button", className, text);
             b.type = "button";
             b.addEventListener("click", function (e) {
                 e.stopPropagation();
-                action();
+                if (answers(e)) {
+                    action();
+                }
             });
             return b;
         }
@@ -247,7 +259,11 @@ var GlimmerfallHost = (function () {
                     }
                 }, 1000);
                 // A click anywhere closes it, as on the desktop.
-                dim.addEventListener("click", close);
+                dim.addEventListener("click", function (e) {
+                    if (answers(e)) {
+                        close();
+                    }
+                });
                 dim.appendChild(panel);
             } else {
                 const video = kind === "video";
@@ -274,9 +290,13 @@ var GlimmerfallHost = (function () {
                 dim.appendChild(panel);
             }
             // A press beside the panel is the overlay's, never the game's.
-            dim.addEventListener("pointerdown", function (e) { e.stopPropagation(); });
+            const shown = { kind: kind, element: dim, timer: timer, pressed: false };
+            dim.addEventListener("pointerdown", function (e) {
+                e.stopPropagation();
+                shown.pressed = true;
+            });
             r.appendChild(dim);
-            overlay = { kind: kind, element: dim, timer: timer };
+            overlay = shown;
         }
 
         function leave() {

@@ -32,6 +32,9 @@
 //                   lands where the game tests it
 //   no-webgl        a browser that cannot draw with WebGL: the page says so
 //                   instead of loading for ever
+//   tap-opens-overlay  a finger's tap that opens an overlay (an advert, a
+//                   rewarded video) leaves it open; a tap of its own on it
+//                   is the overlay's
 //   embedded        the example page of a site of its own with the game in
 //                   its subfolder: every file from the game's folder, and
 //                   the game plays
@@ -775,6 +778,52 @@ const cases = {
         assert.strictEqual(failed, "the game could not start: this browser cannot draw it (no WebGL)");
         assert.strictEqual(await tab.page.$eval("#status", function (e) { return e.textContent; }),
                            "The game could not start: this browser cannot draw it (no WebGL).");
+        return tab;
+    },
+
+    async "tap-opens-overlay"(site) {
+        const tab = await openGame(site, "?seed=1");
+        const page = tab.page;
+        await page.setViewport(kWindow);
+        const overlay = function () { return page.evaluate(function () { return glimmerfall.host.overlay(); }); };
+        // A finger's tap that opens an overlay: the browser's click of the
+        // tap comes after the game has opened it, on the overlay.
+        const taps = [
+            { what: "the main menu's video button", to: toMainMenu, x: 100, y: 200, overlay: "advert" },
+            { what: "a locked necklace", to: toNecklacePageTwo, x: 715, y: 650, overlay: "video" },
+        ];
+        for (const t of taps) {
+            await page.reload();
+            await page.evaluate(function () { return glimmerfall.ready.then(function () {}); });
+            await run(page, t.to);
+            // Every overlay the host puts up, however soon it goes.
+            await page.evaluate(function () {
+                window.opened = [];
+                new MutationObserver(function (changes) {
+                    changes.forEach(function (c) {
+                        c.addedNodes.forEach(function (n) {
+                            if (n.dataset && n.dataset.overlay) {
+                                window.opened.push(n.dataset.overlay);
+                            }
+                        });
+                    });
+                }).observe(document.getElementById("stage"), { childList: true, subtree: true });
+            });
+            await touch(page, t.x, t.y);
+            await page.waitForFunction(function () { return window.opened.length > 0; }, { timeout: 5000, polling: 20 });
+            // Long enough for the tap's click and a few frames.
+            await sleep(400);
+            assert.strictEqual(await overlay(), t.overlay, t.what + ": the tap that opened the overlay closed it");
+        }
+        // A tap of its own on the overlay's button is the overlay's.
+        const watch = await page.$eval(".gf-watch", function (b) {
+            const r = b.getBoundingClientRect();
+            return { x: r.left + r.width / 2, y: r.top + r.height / 2 };
+        });
+        await page.touchscreen.tap(watch.x, watch.y);
+        await page.waitForFunction(function () { return glimmerfall.state().store.neckless === true; },
+                                   { timeout: 5000, polling: 20 });
+        assert.strictEqual(await overlay(), "", "the video watched to the end by a tap is still shown");
         return tab;
     },
 

@@ -265,6 +265,10 @@
         gfFailed: fail,
         persistentFolder: "/glimmerfall",
         canvas: canvas,
+        // The game's own page (index.html says so) takes the back keys
+        // anywhere on it; another page only while the game has the focus.
+        ownPage: document.documentElement.hasAttribute("data-glimmerfall-page"),
+        gameElement: stage,
         print: function (text) { console.log(text); },
         printErr: function (text) {
             if (capture) {

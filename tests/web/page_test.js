@@ -38,6 +38,11 @@
 //   embedded        the example page of a site of its own with the game in
 //                   its subfolder: every file from the game's folder, and
 //                   the game plays
+//   embedded-keys   on the embedding page, Escape and Backspace are the
+//                   game's back key only while the game has the focus
+//   framed          the game's page in a frame of someone else's page: no
+//                   history entry of the game's; the exit dialog's "Yes"
+//                   posts a message to the page and navigates nothing
 //   missing-file    the page without its asset folder, or without its
 //                   wasm: a clear message, and ready rejects
 //   missing-asset   asset files missing, a real PNG, one the browser cannot
@@ -316,6 +321,15 @@ async function siteOf(lay) {
         fs.rmSync(folder, { recursive: true, force: true });
         throw e;
     }
+}
+
+// A site with the example page that embeds the game, the game's folder
+// beside it as game/.
+function embeddingSite() {
+    return siteOf(function (folder) {
+        fs.copyFileSync(path.join(root, "apps/web/embedding-example.html"), path.join(folder, "index.html"));
+        copyPage(path.join(folder, "game"));
+    });
 }
 
 // The built page copied into a folder.
@@ -828,12 +842,7 @@ const cases = {
     },
 
     async embedded(site) {
-        // The example page of a site of its own, the game's folder beside it
-        // as game/.
-        const own = await siteOf(function (folder) {
-            fs.copyFileSync(path.join(root, "apps/web/embedding-example.html"), path.join(folder, "index.html"));
-            copyPage(path.join(folder, "game"));
-        });
+        const own = await embeddingSite();
         try {
             const tab = await browser.newPage(site.browser);
             const page = tab.page;
@@ -853,6 +862,85 @@ const cases = {
             await wait(page, 0.5);
             await expectScene(page, "level_screen", "play in the embedded game");
             await drawsOn(page);
+            return tab;
+        } finally {
+            own.close();
+        }
+    },
+
+    async "embedded-keys"(site) {
+        const own = await embeddingSite();
+        try {
+            const tab = await browser.newPage(site.browser);
+            const page = tab.page;
+            await page.setViewport(kWindow);
+            await page.goto(own.url + "?seed=1");
+            assert.strictEqual(await settled(page), "started", "the embedded game");
+            await run(page, toMainMenu);
+            const backs = function () { return page.evaluate(function () { return glimmerfall.input().back; }); };
+            // The embedding page's own keys: on its text, and in its field.
+            await page.click("h1");
+            for (const key of ["Escape", "Backspace"]) {
+                await page.keyboard.press(key);
+                assert.strictEqual(await backs(), 0, key + " on the embedding page reached the game");
+            }
+            await page.focus("#search");
+            await page.keyboard.press("Backspace");
+            await page.keyboard.press("Escape");
+            assert.strictEqual(await backs(), 0, "a key in the embedding page's field reached the game");
+            await wait(page, 0.5);
+            await expectScene(page, "Home_screen", "keys of the embedding page");
+            // A tap on the game gives it the focus, and its keys.
+            await touch(page, 384, 200);
+            await wait(page, 0.5);
+            await expectScene(page, "level_screen", "play in the embedded game");
+            await page.keyboard.press("Escape");
+            assert.strictEqual(await backs(), 1, "Escape while the game has the focus is not its back key");
+            await wait(page, 1.5);
+            await expectScene(page, "Home_screen", "Escape on the embedded game's hub");
+            return tab;
+        } finally {
+            own.close();
+        }
+    },
+
+    async framed(site) {
+        // A page of someone else's with the game's page in a frame, which
+        // records the messages it is sent.
+        const own = await siteOf(function (folder) {
+            copyPage(path.join(folder, "game"));
+            fs.writeFileSync(path.join(folder, "index.html"), [
+                "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><link rel=\"icon\" href=\"data:,\">",
+                "<title>News</title></head><body><h1>News</h1>",
+                "<iframe id=\"game\" src=\"game/index.html?seed=1\" width=\"384\" height=\"512\"></iframe>",
+                "<script>window.told = []; addEventListener(\"message\", function (e) { told.push(e.data); });</script>",
+                "</body></html>", ""].join("\n"));
+        });
+        try {
+            const tab = await browser.newPage(site.browser);
+            const page = tab.page;
+            await page.goto(own.url);
+            const frame = await (await page.$("iframe#game")).contentFrame();
+            await frame.waitForFunction(function () { return typeof glimmerfall === "object"; }, { timeout: 10000 });
+            assert.strictEqual(await settled(frame), "started", "the game in a frame");
+            await run(frame, toMainMenu + "wait 1\n");
+            assert.strictEqual(await frame.evaluate(function () { return history.state; }), null,
+                               "the game in a frame made a history entry");
+            assert.strictEqual(await page.evaluate(function () { return history.length; }), 2,
+                               "the top page's history has entries of the game's");
+            // The main menu's back key, with the frame's focus: the exit dialog.
+            await page.focus("iframe#game");
+            await frame.focus("#game");
+            await page.keyboard.press("Escape");
+            await wait(frame, 0.2);
+            assert.strictEqual(await frame.evaluate(function () { return glimmerfall.host.overlay(); }), "exit",
+                               "the back key in the frame shows no exit dialog");
+            await frame.click(".gf-yes");
+            await page.waitForFunction(function () { return window.told.length > 0; }, { timeout: 5000 });
+            assert.deepStrictEqual(await page.evaluate(function () { return window.told; }), [{ glimmerfall: "exit" }],
+                                   "the exit dialog's Yes did not tell the embedding page");
+            assert.strictEqual(page.url(), own.url, "the exit dialog's Yes navigated the embedding page");
+            assert.ok(frame.url().includes("/game/index.html"), "the exit dialog's Yes navigated the frame");
             return tab;
         } finally {
             own.close();

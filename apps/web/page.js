@@ -249,6 +249,7 @@
         host: window.glimmerfallHost || GlimmerfallHost.create({
             banner: banner,
             stage: stage,
+            notices: document.getElementById("notices"),
             callNative: function (name) { Module.callNative(name); },
             // The exit dialog's "Yes": the game stops and the page goes back
             // where it came from (when there is nowhere, the host's ending).

@@ -32,6 +32,9 @@
 //                   lands where the game tests it
 //   no-webgl        a browser that cannot draw with WebGL: the page says so
 //                   instead of loading for ever
+//   notices         a notice the player did not ask for (the main menu's
+//                   own call for the maker's other games) is shown below the
+//                   game's picture, and the game takes its touches
 //   tap-opens-overlay  a finger's tap that opens an overlay (an advert, a
 //                   rewarded video) leaves it open; a tap of its own on it
 //                   is the overlay's
@@ -598,7 +601,8 @@ const cases = {
             const b = document.getElementById("game").getBoundingClientRect();
             return [b.left, b.top, b.width, b.height];
         });
-        assert.deepStrictEqual(box, [224, 0, 576, 768], "the game is not letterboxed to portrait in the window");
+        // (The strip of the host's notices, 40 px, is below the game.)
+        assert.deepStrictEqual(box, [239, 0, 546, 728], "the game is not letterboxed to portrait in the window");
 
         await wait(page, 4.5);
         await expectScene(page, "Loading_Screen", "the loading screen");
@@ -733,7 +737,7 @@ const cases = {
             const c = document.getElementById("game");
             const b = c.getBoundingClientRect();
             return [b.left, b.top, b.width, b.height, c.width, c.height];
-        }), [0, 162, 390, 520, 780, 1040], "the game is not letterboxed in an upright window");
+        }), [0, 142, 390, 520, 780, 1040], "the game is not letterboxed in an upright window");
         await touch(page, 586.666667, 700);
         await wait(page, 2.5);
         await expectScene(page, "Makeup_screen_playarea", "makeup touched in the upright window");
@@ -792,6 +796,32 @@ const cases = {
         assert.strictEqual(failed, "the game could not start: this browser cannot draw it (no WebGL)");
         assert.strictEqual(await tab.page.$eval("#status", function (e) { return e.textContent; }),
                            "The game could not start: this browser cannot draw it (no WebGL).");
+        return tab;
+    },
+
+    async notices(site) {
+        const tab = await browser.newPage(site.browser);
+        const page = tab.page;
+        await page.setViewport(kWindow);
+        await page.goto(site.url + "?seed=1");
+        assert.strictEqual(await settled(page), "started", "the page");
+        // The main menu asks the host by itself for the maker's other games.
+        await run(page, toMainMenu + "wait 11.5\n");
+        await page.waitForSelector(".gf-notice", { timeout: 5000 });
+        const where = await page.evaluate(function () {
+            const n = document.querySelector(".gf-notice").getBoundingClientRect();
+            const c = document.getElementById("game").getBoundingClientRect();
+            return { notice: [n.left, n.top, n.right, n.bottom], game: [c.left, c.top, c.right, c.bottom],
+                     onTitle: document.elementFromPoint(c.left + c.width / 2, c.top + c.height * 0.05).id };
+        });
+        const [l, t, r, b] = where.notice, [gl, gt, gr, gb] = where.game;
+        assert.ok(r <= gl || l >= gr || b <= gt || t >= gb,
+                  "the notice covers the game's picture: " + JSON.stringify(where));
+        assert.strictEqual(where.onTitle, "game", "the main menu's title is not the game's to touch");
+        // The game takes its touches while the notice is shown.
+        await touch(page, 384, 200);
+        await wait(page, 0.5);
+        await expectScene(page, "level_screen", "play while the notice is shown");
         return tab;
     },
 
@@ -1020,7 +1050,7 @@ const cases = {
         assert.deepStrictEqual(await page.evaluate(function () {
             const c = document.getElementById("game");
             return [c.width, c.height];
-        }), [1152, 1536], "the canvas is not drawn at the display's density");
+        }), [1092, 1456], "the canvas is not drawn at the display's density");
         await until(page, 30, 500, green, "the main menu's real background is not drawn");
         await soundWhen(page, function (now) { return now.music === "/assets/SeaSide (1).mp3"; },
                         "the real music does not play");

@@ -35,6 +35,8 @@
 //   notices         a notice the player did not ask for (the main menu's
 //                   own call for the maker's other games) is shown below the
 //                   game's picture, and the game takes its touches
+//   pixel-ratio     the canvas drawn at the display's own pixel ratio (2.625,
+//                   3), within its bound of pixels in a large window
 //   tap-opens-overlay  a finger's tap that opens an overlay (an advert, a
 //                   rewarded video) leaves it open; a tap of its own on it
 //                   is the overlay's
@@ -726,8 +728,8 @@ const cases = {
         assert.ok(shows(await state(page), "DressupNecklace 7_Use.png"), "necklace seven is not worn after the reload");
 
         // A phone held upright (the window turned): the game fills its width,
-        // letterboxed above and below, drawn at the density of at most two
-        // pixels a point, and a finger still lands on what it touches.
+        // letterboxed above and below, drawn at the display's density, and a
+        // finger still lands on what it touches.
         await wait(page, 1.2);
         await page.setViewport({ width: 390, height: 844, deviceScaleFactor: 3, hasTouch: true });
         await page.keyboard.press("Escape");
@@ -737,7 +739,7 @@ const cases = {
             const c = document.getElementById("game");
             const b = c.getBoundingClientRect();
             return [b.left, b.top, b.width, b.height, c.width, c.height];
-        }), [0, 142, 390, 520, 780, 1040], "the game is not letterboxed in an upright window");
+        }), [0, 142, 390, 520, 1170, 1560], "the game is not letterboxed in an upright window");
         await touch(page, 586.666667, 700);
         await wait(page, 2.5);
         await expectScene(page, "Makeup_screen_playarea", "makeup touched in the upright window");
@@ -822,6 +824,32 @@ const cases = {
         await touch(page, 384, 200);
         await wait(page, 0.5);
         await expectScene(page, "level_screen", "play while the notice is shown");
+        return tab;
+    },
+
+    async "pixel-ratio"(site) {
+        const tab = await browser.newPage(site.browser);
+        const page = tab.page;
+        // Displays and windows: the canvas's backing store is drawn at the
+        // display's own ratio, within the bound of 2304 x 3072 pixels.
+        const displays = [
+            { what: "a phone at 2.625", width: 412, height: 915, ratio: 2.625, store: [1082, 1441] },
+            { what: "a phone at 3", width: 390, height: 844, ratio: 3, store: [1170, 1560] },
+            { what: "a large window at 3", width: 1600, height: 2200, ratio: 3, store: [2304, 3072] },
+        ];
+        for (const d of displays) {
+            await page.setViewport({ width: d.width, height: d.height, deviceScaleFactor: d.ratio, hasTouch: true });
+            await page.goto(site.url + "?seed=1");
+            assert.strictEqual(await settled(page), "started", d.what);
+            await run(page, "frames 2\n");
+            const got = await page.evaluate(function () {
+                const c = document.getElementById("game");
+                return [c.width, c.height];
+            });
+            assert.deepStrictEqual(got, d.store, d.what + ": the canvas's backing store");
+            await drawsOn(page);
+            console.log(d.what + ": " + got.join(" x "));
+        }
         return tab;
     },
 

@@ -4,9 +4,11 @@
 // with the canvas's own text calls.
 //
 // The canvas's backing store follows its size on the page times the
-// display's pixel ratio (at most 2, and at most 2048 pixels high), so the
-// game is drawn sharp at any size without drawing more pixels than a phone
-// shows.
+// display's own pixel ratio (2.625, 3, ... as the phone has it), so the game
+// is drawn sharp at any size, within a bound of kMaxBackingPixels: 3 times
+// the design size each way (2304 x 3072, 7.1 million pixels, 27 MB for the
+// colour buffer), beyond which the ratio is lowered and the browser scales
+// the picture up.
 Module.gfGl = (function () {
     const vertexShader =
         "attribute vec2 aPos; attribute vec2 aUv; attribute vec4 aColour; uniform vec2 uSize;" +
@@ -17,6 +19,7 @@ Module.gfGl = (function () {
         "precision mediump float; uniform sampler2D uTexture; varying vec2 vUv; varying vec4 vColour;" +
         "void main() { gl_FragColor = texture2D(uTexture, vUv) * vColour; }";
     const font = '"DejaVu Sans", Verdana, "Segoe UI", Arial, sans-serif';
+    const kMaxBackingPixels = 2304 * 3072;
 
     let canvas = null;
     let gl = null;
@@ -150,7 +153,7 @@ Module.gfGl = (function () {
             }
             const cssWidth = canvas.clientWidth, cssHeight = canvas.clientHeight;
             if (cssWidth > 0 && cssHeight > 0) {
-                const ratio = Math.min(window.devicePixelRatio || 1, 2, 2048 / cssHeight);
+                const ratio = Math.min(window.devicePixelRatio || 1, Math.sqrt(kMaxBackingPixels / (cssWidth * cssHeight)));
                 const w = Math.max(1, Math.round(cssWidth * ratio));
                 const h = Math.max(1, Math.round(cssHeight * ratio));
                 if (canvas.width !== w || canvas.height !== h) {

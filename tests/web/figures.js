@@ -25,7 +25,8 @@ function kb(bytes) {
 function sizes() {
     let raw = 0, gzip = 0, brotli = 0;
     console.log("file                     size        gzip -9     brotli");
-    for (const name of fs.readdirSync(folder).sort()) {
+    // (The precompressed forms the build writes beside the files are left out.)
+    for (const name of fs.readdirSync(folder).sort().filter(function (n) { return !/\.(br|gz)$/.test(n); })) {
         const data = fs.readFileSync(path.join(folder, name));
         const g = zlib.gzipSync(data, { level: 9 }).length;
         const b = zlib.brotliCompressSync(data, { params: { [zlib.constants.BROTLI_PARAM_QUALITY]: 11 } }).length;

@@ -37,6 +37,9 @@
 //                   game's picture, and the game takes its touches
 //   pixel-ratio     the canvas drawn at the display's own pixel ratio (2.625,
 //                   3), within its bound of pixels in a large window
+//   compressed      the server hands out the precompressed files (.br, .gz)
+//                   with their Content-Encoding, by Accept-Encoding; the
+//                   browser gets every file of the game compressed
 //   tap-opens-overlay  a finger's tap that opens an overlay (an advert, a
 //                   rewarded video) leaves it open; a tap of its own on it
 //                   is the overlay's
@@ -59,8 +62,10 @@
 const assert = require("assert");
 const childProcess = require("child_process");
 const fs = require("fs");
+const http = require("http");
 const os = require("os");
 const path = require("path");
+const zlib = require("zlib");
 const browser = require("./browser.js");
 const png = require("./png.js");
 const { serve } = require("../../scripts/web-serve.js");
@@ -337,9 +342,20 @@ function embeddingSite() {
     });
 }
 
-// The built page copied into a folder.
+// The built page copied into a folder (as it is, its times too).
 function copyPage(to) {
-    fs.cpSync(pageFolder, to, { recursive: true });
+    fs.cpSync(pageFolder, to, { recursive: true, preserveTimestamps: true });
+}
+
+// A GET of the server: {headers, body} (the body as it came).
+function get(url, headers) {
+    return new Promise(function (resolve, reject) {
+        http.get(url, { headers: headers }, function (res) {
+            const parts = [];
+            res.on("data", function (d) { parts.push(d); });
+            res.on("end", function () { resolve({ headers: res.headers, body: Buffer.concat(parts) }); });
+        }).on("error", reject);
+    });
 }
 
 // What became of glimmerfall.ready within 15 s: "started", the reason it
@@ -849,6 +865,41 @@ const cases = {
             assert.deepStrictEqual(got, d.store, d.what + ": the canvas's backing store");
             await drawsOn(page);
             console.log(d.what + ": " + got.join(" x "));
+        }
+        return tab;
+    },
+
+    async compressed(site) {
+        // The server's answer to each Accept-Encoding: the form it names,
+        // which decodes to the file.
+        const wasm = fs.readFileSync(path.join(pageFolder, "glimmerfall.wasm"));
+        const forms = [
+            { accept: "gzip, deflate, br", encoding: "br" },
+            { accept: "gzip", encoding: "gzip" },
+            { accept: "br;q=0, gzip", encoding: "gzip" },
+            { accept: "", encoding: undefined },
+            { accept: "identity", encoding: undefined },
+        ];
+        for (const f of forms) {
+            const got = await get(site.url + "glimmerfall.wasm", { "Accept-Encoding": f.accept });
+            assert.strictEqual(got.headers["content-encoding"], f.encoding, "Accept-Encoding: " + f.accept);
+            assert.strictEqual(got.headers["content-type"], "application/wasm", "Accept-Encoding: " + f.accept);
+            assert.strictEqual(got.headers["vary"], "Accept-Encoding", "Accept-Encoding: " + f.accept);
+            const decoded = f.encoding === "br" ? zlib.brotliDecompressSync(got.body)
+                          : f.encoding === "gzip" ? zlib.gunzipSync(got.body) : got.body;
+            assert.ok(decoded.equals(wasm), "Accept-Encoding: " + f.accept + ": not the file");
+        }
+        // The browser gets every file of the game compressed.
+        const tab = await openGame(site, "?seed=1");
+        const sizes = await tab.page.evaluate(function () {
+            return performance.getEntriesByType("resource").map(function (e) {
+                return [new URL(e.name).pathname, e.encodedBodySize, e.decodedBodySize];
+            });
+        });
+        for (const file of ["/host.js", "/page.js", "/glimmerfall.js", "/glimmerfall.wasm", "/glimmerfall.data"]) {
+            const entry = sizes.find(function (e) { return e[0] === file; });
+            assert.ok(entry && entry[1] > 0 && entry[1] < entry[2] / 2, file + " did not come compressed: " +
+                      JSON.stringify(entry));
         }
         return tab;
     },

@@ -92,4 +92,13 @@ async function newPage(browser) {
     return { page: page, log: log };
 }
 
-module.exports = { open: open, newPage: newPage };
+// A slow phone network for a tab: 1.6 Mbit/s down and up, 150 ms more on
+// each round trip.
+async function slowNetwork(page) {
+    const cdp = await page.target().createCDPSession();
+    await cdp.send("Network.enable");
+    await cdp.send("Network.emulateNetworkConditions", { offline: false, latency: 150, downloadThroughput: 200000,
+                                                         uploadThroughput: 200000 });
+}
+
+module.exports = { open: open, newPage: newPage, slowNetwork: slowNetwork };

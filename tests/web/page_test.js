@@ -40,6 +40,9 @@
 //   compressed      the server hands out the precompressed files (.br, .gz)
 //                   with their Content-Encoding, by Accept-Encoding; the
 //                   browser gets every file of the game compressed
+//   slow-network    at 1.6 Mbit/s with a round trip of 150 ms: the bar of
+//                   the bytes loaded moves up to their total, then goes,
+//                   and the game draws its first frame
 //   tap-opens-overlay  a finger's tap that opens an overlay (an advert, a
 //                   rewarded video) leaves it open; a tap of its own on it
 //                   is the overlay's
@@ -901,6 +904,48 @@ const cases = {
             assert.ok(entry && entry[1] > 0 && entry[1] < entry[2] / 2, file + " did not come compressed: " +
                       JSON.stringify(entry));
         }
+        return tab;
+    },
+
+    async "slow-network"(site) {
+        const tab = await browser.newPage(site.browser);
+        const page = tab.page;
+        await browser.slowNetwork(page);
+        await page.goto(site.url + "?seed=1", { waitUntil: "domcontentloaded" });
+        // What the page shows while it loads, sampled until it has started.
+        const seen = await page.evaluate(function () {
+            return new Promise(function (resolve) {
+                const samples = [];
+                const started = performance.now();
+                (function look() {
+                    const bar = document.getElementById("progress");
+                    const g = window.glimmerfall;
+                    samples.push({ value: bar ? bar.value : -1, max: bar ? bar.max : -1, hidden: bar ? bar.hidden : true,
+                                   loaded: g ? g.loaded() : null, text: document.getElementById("status").textContent });
+                    const mark = performance.getEntriesByName("glimmerfall-first-frame")[0];
+                    if (mark || performance.now() - started > 30000) {
+                        resolve({ samples: samples, firstFrame: mark ? mark.startTime : -1 });
+                    } else {
+                        setTimeout(look, 50);
+                    }
+                })();
+            });
+        });
+        assert.ok(seen.firstFrame > 0, "no first frame within 30 s: " + JSON.stringify(seen.samples.slice(-1)));
+        const loading = seen.samples.filter(function (s) { return !s.hidden && s.loaded; });
+        const values = Array.from(new Set(loading.map(function (s) { return s.value; })));
+        const total = loading.length ? loading[loading.length - 1].loaded.total : 0;
+        assert.ok(values.length >= 4 && values.some(function (v) { return v > 0 && v < total; }),
+                  "the bar did not move: " + JSON.stringify(values));
+        assert.ok(values.every(function (v, i) { return i === 0 || v >= values[i - 1]; }), "the bar went back");
+        assert.ok(loading.every(function (s) { return s.max === total && /^Loading… \d+ %$/.test(s.text); }),
+                  "the bar's total or the page's text while loading: " + JSON.stringify(loading.slice(0, 3)));
+        assert.deepStrictEqual(await page.evaluate(function () { return glimmerfall.loaded(); }),
+                               { loaded: total, total: total }, "the bytes loaded at the end");
+        assert.ok(await page.$eval("#progress", function (b) { return b.hidden; }), "the bar stays after the start");
+        console.log("first frame at 1.6 Mbit/s and 150 ms: " + seen.firstFrame.toFixed(0) + " ms (" + values.length +
+                    " values of the bar)");
+        await drawsOn(page);
         return tab;
     },
 

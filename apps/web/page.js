@@ -118,21 +118,13 @@
         state: function () { return JSON.parse(Module.ccall("gf_web_state", "string", [], [])); },
         written: function () { return Module.gfWeb.written(); },
         pixels: function (x, y, w, h) {
-            const gl = Module.gfGl.context();
-            if (!gl || !Module.ccall("gf_web_redraw", "number", [], [])) {
+            if (!Module.ccall("gf_web_redraw", "number", [], [])) {
                 return null;
             }
-            const width = w === undefined ? gl.drawingBufferWidth : w;
-            const height = h === undefined ? gl.drawingBufferHeight : h;
-            const flipped = new Uint8Array(width * height * 4);
-            // WebGL's rows run bottom up.
-            gl.readPixels(x || 0, gl.drawingBufferHeight - (y || 0) - height, width, height, gl.RGBA,
-                          gl.UNSIGNED_BYTE, flipped);
-            const data = new Uint8Array(width * height * 4);
-            for (let row = 0; row < height; row++) {
-                data.set(flipped.subarray((height - 1 - row) * width * 4, (height - row) * width * 4), row * width * 4);
-            }
-            return { width: width, height: height, data: Array.from(data) };
+            const width = w === undefined ? canvas.width : w;
+            const height = h === undefined ? canvas.height : h;
+            const data = Module.gfGl.read(x || 0, y || 0, width, height);
+            return data ? { width: width, height: height, data: Array.from(data) } : null;
         },
         sound: function () { return Module.gfAudio.status(); },
         drawn: function () { return Module.ccall("gf_web_frames_drawn", "number", [], []); },

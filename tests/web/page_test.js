@@ -54,6 +54,10 @@
 //   framed          the game's page in a frame of someone else's page: no
 //                   history entry of the game's; the exit dialog's "Yes"
 //                   posts a message to the page and navigates nothing
+//   canvas-2d       Chromium without WebGL draws the game with the canvas's
+//                   2D context: the same pictures as WebGL's
+//   firefox         so does headless Firefox (firefox-esr, over WebDriver
+//                   BiDi), which has no WebGL here; and it plays
 //   missing-file    the page without its asset folder, or without its
 //                   wasm: a clear message, and ready rejects
 //   missing-asset   asset files missing, a real PNG, one the browser cannot
@@ -370,6 +374,77 @@ function settled(page) {
             new Promise(function (resolve) { setTimeout(function () { resolve("never settled"); }, 15000); }),
         ]);
     });
+}
+
+// The same screens drawn with WebGL in the tests' Chromium and with the
+// canvas's 2D context in another browser (flat, its page at url) are the
+// same picture but for a few edge pixels; the other browser's tab.
+async function drawnFlatAsWebgl(site, flat, url) {
+    const screens = [
+        { what: "the loading screen", script: "wait 1\n" },
+        { what: "the main menu", script: toMainMenu + "wait 1\n" },
+        { what: "the dress-up necklaces", script: toNecklacePageTwo },
+    ];
+    const pictures = async function (b, at, kind) {
+        const tab = await browser.newPage(b);
+        await tab.page.setViewport({ width: 384, height: 552, deviceScaleFactor: 1 });
+        const got = [];
+        for (const s of screens) {
+            await tab.page.goto(at + "?seed=1");
+            assert.strictEqual(await settled(tab.page), "started", kind + ": " + s.what);
+            assert.strictEqual(await tab.page.evaluate(function () { return Module.gfGl.drawing(); }), kind,
+                               s.what + ": not drawn with " + kind);
+            // The game's frames run in real time too: the screen's script
+            // starts at the same frame, and its picture is read before
+            // another frame can run.
+            const picture = await tab.page.evaluate(function (script) {
+                const start = 120 - glimmerfall.state().frame;
+                if (start < 1) {
+                    return null;
+                }
+                glimmerfall.run("frames " + start + "\n" + script);
+                const p = glimmerfall.pixels();
+                let text = "";
+                for (let k = 0; k < p.data.length; k += 8192) {
+                    text += String.fromCharCode.apply(null, p.data.slice(k, k + 8192));
+                }
+                return { width: p.width, height: p.height, data: btoa(text) };
+            }, s.script);
+            assert.ok(picture, kind + ": " + s.what + ": more than 120 frames ran before the script");
+            got.push({ width: picture.width, height: picture.height, data: Buffer.from(picture.data, "base64") });
+        }
+        return { tab: tab, got: got };
+    };
+    const webgl = await pictures(site.browser, site.url, "webgl");
+    await webgl.tab.page.close();
+    const drawn = await pictures(flat, url, "2d");
+    const kept = path.join(work, "flat");
+    fs.mkdirSync(kept, { recursive: true });
+    screens.forEach(function (s, i) {
+        const a = webgl.got[i], b = drawn.got[i];
+        assert.deepStrictEqual([b.width, b.height], [a.width, a.height], s.what + ": the pictures' sizes");
+        for (const [name, p] of [["webgl", a], ["2d", b]]) {
+            fs.writeFileSync(path.join(kept, i + "-" + name + ".png"), png.fromRgba(p.width, p.height, p.data));
+        }
+        let off = 0, sum = 0;
+        for (let k = 0; k < a.data.length; k += 4) {
+            const d = Math.max(Math.abs(a.data[k] - b.data[k]), Math.abs(a.data[k + 1] - b.data[k + 1]),
+                               Math.abs(a.data[k + 2] - b.data[k + 2]));
+            sum += d;
+            if (d > 48) {
+                off++;
+            }
+        }
+        const pixels = a.width * a.height;
+        console.log(s.what + ": " + (100 * off / pixels).toFixed(2) + " % of the pixels differ, mean " +
+                    (sum / pixels).toFixed(2));
+        // Edges of shapes and letters fall a little differently.
+        assert.ok(off / pixels < 0.01 && sum / pixels < 1.5, s.what + ": the 2D picture is not WebGL's (" + off +
+                  " of " + pixels + " pixels differ, mean " + (sum / pixels).toFixed(2) + "; both in " + kept + ")");
+    });
+    await drawsOn(drawn.tab.page);
+    drawn.tab.log.warnings = drawn.tab.log.warnings.filter(function (w) { return !w.includes("has no WebGL"); });
+    return drawn.tab;
 }
 
 // The browser's own console line for a file the server did not have: the
@@ -814,10 +889,40 @@ const cases = {
         const failed = await tab.page.evaluate(function () {
             return glimmerfall.ready.then(function () { return ""; }, function (e) { return e.message; });
         });
-        assert.strictEqual(failed, "the game could not start: this browser cannot draw it (no WebGL)");
+        assert.strictEqual(failed, "the game could not start: this browser cannot draw it (no WebGL, no 2D canvas)");
         assert.strictEqual(await tab.page.$eval("#status", function (e) { return e.textContent; }),
-                           "The game could not start: this browser cannot draw it (no WebGL).");
+                           "The game could not start: this browser cannot draw it (no WebGL, no 2D canvas).");
         return tab;
+    },
+
+    async "canvas-2d"(site) {
+        // Chromium with WebGL turned off.
+        const flat = await browser.open(pageFolder, { args: ["--disable-webgl"] });
+        try {
+            return await drawnFlatAsWebgl(site, flat.browser, flat.url);
+        } finally {
+            await flat.close();
+        }
+    },
+
+    async firefox(site) {
+        // Headless Firefox here has no WebGL.
+        const firefox = await browser.openFirefox();
+        try {
+            const tab = await drawnFlatAsWebgl(site, firefox.browser, site.url);
+            // It plays: a click on play reaches the hub.
+            const page = tab.page;
+            await page.goto(site.url + "?seed=1");
+            assert.strictEqual(await settled(page), "started", "Firefox");
+            await run(page, toMainMenu);
+            await click(page, 384, 200);
+            await wait(page, 0.5);
+            await expectScene(page, "level_screen", "play in Firefox");
+            await drawsOn(page);
+            return tab;
+        } finally {
+            await firefox.close();
+        }
     },
 
     async notices(site) {

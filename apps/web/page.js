@@ -174,10 +174,30 @@
         started.reject(new Error("the game could not start: " + why));
     }
 
+    // The page as one file (scripts/web --single-file) has the game's files
+    // inside it: the script's text, the others in base64.
+    const inside = window.glimmerfallFiles || null;
+    function insideBytes(file) {
+        const text = atob(inside[file]);
+        const bytes = new Uint8Array(text.length);
+        for (let i = 0; i < text.length; i++) {
+            bytes[i] = text.charCodeAt(i);
+        }
+        return bytes;
+    }
+
     // A file of the game's folder as a stream whose bytes count towards the
     // progress bar; rejects with why it could not be loaded.
     function download(file) {
         const not = function (why) { return new Error(file + " could not be loaded (" + why + ")"); };
+        if (inside && typeof inside[file] === "string") {
+            return new Promise(function (resolve) {
+                const bytes = insideBytes(file);
+                progress.loaded[file] = progress.total[file] = bytes.byteLength;
+                showProgress();
+                resolve(new Response(bytes));
+            });
+        }
         return fetch(address(file)).then(function (response) {
             if (!response.ok) {
                 throw not((response.status + " " + response.statusText).trim());
@@ -300,8 +320,12 @@
         }
         assets = bytes;
         const code = document.createElement("script");
-        code.src = address("glimmerfall.js");
-        code.async = true;
+        if (inside && typeof inside["glimmerfall.js"] === "string") {
+            code.text = inside["glimmerfall.js"];
+        } else {
+            code.src = address("glimmerfall.js");
+            code.async = true;
+        }
         code.onerror = function () { fail("glimmerfall.js could not be loaded"); };
         (document.body || document.head).appendChild(code);
     }, function (e) { fail(reasonOf(e)); });

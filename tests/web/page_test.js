@@ -2,7 +2,8 @@
 //
 //   node tests/web/page_test.js CASE
 //
-// GF_WEB_PAGE is the built page's folder, GF_NATIVE_SIM the machine's own
+// GF_WEB_PAGE is the built page's folder, GF_WEB_SINGLE_FILE the page as one
+// file, GF_NATIVE_SIM the machine's own
 // runner (the release build's), GF_WEB_WORK a folder for what a failed case
 // leaves to look at. Every case fails when the page writes an error to its
 // console. Cases:
@@ -58,6 +59,9 @@
 //                   2D context: the same pictures as WebGL's
 //   firefox         so does headless Firefox (firefox-esr, over WebDriver
 //                   BiDi), which has no WebGL here; and it plays
+//   single-file     the page as one file (under 2 MB compressed) plays in a
+//                   sandboxed frame (sandbox="allow-scripts"), fetching
+//                   nothing
 //   missing-file    the page without its asset folder, or without its
 //                   wasm: a clear message, and ready rejects
 //   missing-asset   asset files missing, a real PNG, one the browser cannot
@@ -79,6 +83,7 @@ const { serve } = require("../../scripts/web-serve.js");
 
 const root = path.resolve(__dirname, "../..");
 const pageFolder = process.env.GF_WEB_PAGE || path.join(root, "build-web/page");
+const singleFile = process.env.GF_WEB_SINGLE_FILE || path.join(pageFolder, "../single/glimmerfall.html");
 const nativeSim = process.env.GF_NATIVE_SIM || path.join(root, "build/bin/glimmerfall-sim");
 const work = process.env.GF_WEB_WORK || path.join(os.tmpdir(), "glimmerfall-web-work");
 
@@ -347,6 +352,16 @@ function embeddingSite() {
         fs.copyFileSync(path.join(root, "apps/web/embedding-example.html"), path.join(folder, "index.html"));
         copyPage(path.join(folder, "game"));
     });
+}
+
+// Someone else's page with a frame (iframe#frame, its attributes as given,
+// 384 x 552), which records the messages the page is sent in window.told.
+function pageWithFrame(attributes) {
+    return ["<!DOCTYPE html><html><head><meta charset=\"utf-8\"><link rel=\"icon\" href=\"data:,\">",
+            "<title>News</title></head><body><h1>News</h1>",
+            "<iframe id=\"frame\" " + attributes + " width=\"384\" height=\"552\"></iframe>",
+            "<script>window.told = []; addEventListener(\"message\", function (e) { told.push(e.data); });</script>",
+            "</body></html>", ""].join("\n");
 }
 
 // The built page copied into a folder (as it is, its times too).
@@ -1168,18 +1183,13 @@ const cases = {
         // records the messages it is sent.
         const own = await siteOf(function (folder) {
             copyPage(path.join(folder, "game"));
-            fs.writeFileSync(path.join(folder, "index.html"), [
-                "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><link rel=\"icon\" href=\"data:,\">",
-                "<title>News</title></head><body><h1>News</h1>",
-                "<iframe id=\"game\" src=\"game/index.html?seed=1\" width=\"384\" height=\"512\"></iframe>",
-                "<script>window.told = []; addEventListener(\"message\", function (e) { told.push(e.data); });</script>",
-                "</body></html>", ""].join("\n"));
+            fs.writeFileSync(path.join(folder, "index.html"), pageWithFrame("src=\"game/index.html?seed=1\""));
         });
         try {
             const tab = await browser.newPage(site.browser);
             const page = tab.page;
             await page.goto(own.url);
-            const frame = await (await page.$("iframe#game")).contentFrame();
+            const frame = await (await page.$("iframe#frame")).contentFrame();
             await frame.waitForFunction(function () { return typeof glimmerfall === "object"; }, { timeout: 10000 });
             assert.strictEqual(await settled(frame), "started", "the game in a frame");
             await run(frame, toMainMenu + "wait 1\n");
@@ -1188,7 +1198,7 @@ const cases = {
             assert.strictEqual(await page.evaluate(function () { return history.length; }), 2,
                                "the top page's history has entries of the game's");
             // The main menu's back key, with the frame's focus: the exit dialog.
-            await page.focus("iframe#game");
+            await page.focus("iframe#frame");
             await frame.focus("#game");
             await page.keyboard.press("Escape");
             await wait(frame, 0.2);
@@ -1200,6 +1210,46 @@ const cases = {
                                    "the exit dialog's Yes did not tell the embedding page");
             assert.strictEqual(page.url(), own.url, "the exit dialog's Yes navigated the embedding page");
             assert.ok(frame.url().includes("/game/index.html"), "the exit dialog's Yes navigated the frame");
+            return tab;
+        } finally {
+            own.close();
+        }
+    },
+
+    async "single-file"(site) {
+        // The page as one file, in a frame of someone else's page that may
+        // run scripts and nothing more (its origin is "null": it can fetch
+        // nothing of the server's).
+        const single = fs.readFileSync(singleFile);
+        const packed = zlib.gzipSync(single, { level: 9 }).length;
+        console.log("the page as one file: " + single.length + " bytes, " + packed + " with gzip -9");
+        assert.ok(packed < 2 * 1024 * 1024, "the page as one file is 2 MB or more compressed: " + packed);
+        const own = await siteOf(function (folder) {
+            fs.writeFileSync(path.join(folder, "glimmerfall.html"), single);
+            fs.writeFileSync(path.join(folder, "index.html"),
+                             pageWithFrame("sandbox=\"allow-scripts\" src=\"glimmerfall.html?seed=1\""));
+        });
+        try {
+            const tab = await browser.newPage(site.browser);
+            const page = tab.page;
+            const asked = [];
+            page.on("request", function (r) { asked.push(r.url()); });
+            await page.goto(own.url);
+            const frame = await (await page.$("iframe#frame")).contentFrame();
+            await frame.waitForFunction(function () { return typeof glimmerfall === "object"; }, { timeout: 10000 });
+            assert.strictEqual(await frame.evaluate(function () { return window.origin; }), "null",
+                               "the frame is not sandboxed");
+            assert.strictEqual(await settled(frame), "started", "the page as one file in a sandboxed frame");
+            await run(frame, toMainMenu);
+            await expectScene(frame, "Home_screen", "the sandboxed frame's main menu");
+            await drawsOn(frame);
+            const fetched = asked.filter(function (u) { return u.startsWith("http"); }).map(function (u) {
+                return new URL(u).pathname;
+            });
+            assert.deepStrictEqual(fetched, ["/", "/glimmerfall.html"], "the page as one file fetched files");
+            // (The frame's storage is not the browser's: its settings last as
+            // long as the page, which the console says.)
+            tab.log.warnings = tab.log.warnings.filter(function (w) { return !w.includes("browser's storage"); });
             return tab;
         } finally {
             own.close();

@@ -433,14 +433,9 @@ async function drawnFlatAsWebgl(site, flat, url) {
     const webgl = await pictures(site.browser, site.url, "webgl");
     await webgl.tab.page.close();
     const drawn = await pictures(flat, url, "2d");
-    const kept = path.join(work, "flat");
-    fs.mkdirSync(kept, { recursive: true });
     screens.forEach(function (s, i) {
         const a = webgl.got[i], b = drawn.got[i];
         assert.deepStrictEqual([b.width, b.height], [a.width, a.height], s.what + ": the pictures' sizes");
-        for (const [name, p] of [["webgl", a], ["2d", b]]) {
-            fs.writeFileSync(path.join(kept, i + "-" + name + ".png"), png.fromRgba(p.width, p.height, p.data));
-        }
         let off = 0, sum = 0;
         for (let k = 0; k < a.data.length; k += 4) {
             const d = Math.max(Math.abs(a.data[k] - b.data[k]), Math.abs(a.data[k + 1] - b.data[k + 1]),
@@ -454,8 +449,16 @@ async function drawnFlatAsWebgl(site, flat, url) {
         console.log(s.what + ": " + (100 * off / pixels).toFixed(2) + " % of the pixels differ, mean " +
                     (sum / pixels).toFixed(2));
         // Edges of shapes and letters fall a little differently.
-        assert.ok(off / pixels < 0.01 && sum / pixels < 1.5, s.what + ": the 2D picture is not WebGL's (" + off +
-                  " of " + pixels + " pixels differ, mean " + (sum / pixels).toFixed(2) + "; both in " + kept + ")");
+        if (off / pixels >= 0.01 || sum / pixels >= 1.5) {
+            // Both pictures are kept in the work folder to look at.
+            const kept = path.join(work, "flat");
+            fs.mkdirSync(kept, { recursive: true });
+            for (const [name, p] of [["webgl", a], ["2d", b]]) {
+                fs.writeFileSync(path.join(kept, i + "-" + name + ".png"), png.fromRgba(p.width, p.height, p.data));
+            }
+            throw new Error(s.what + ": the 2D picture is not WebGL's (" + off + " of " + pixels +
+                            " pixels differ, mean " + (sum / pixels).toFixed(2) + "; both in " + kept + ")");
+        }
     });
     await drawsOn(drawn.tab.page);
     drawn.tab.log.warnings = drawn.tab.log.warnings.filter(function (w) { return !w.includes("has no WebGL"); });

@@ -62,8 +62,8 @@
 //   single-file     the page as one file (under 2 MB compressed) plays in a
 //                   sandboxed frame (sandbox="allow-scripts"), fetching
 //                   nothing
-//   missing-file    the page without its asset folder, or without its
-//                   wasm: a clear message, and ready rejects
+//   missing-file    the page without its asset folder, its wasm or its
+//                   script: a clear message, and ready rejects
 //   missing-asset   asset files missing, a real PNG, one the browser cannot
 //                   decode, sounds real, undecodable and missing, a lost
 //                   WebGL context, on a display of two pixels a point: the
@@ -1262,7 +1262,13 @@ const cases = {
     async "missing-file"(site) {
         // Each of the files page.js fetches, left out of the page.
         let tab;
-        for (const file of ["glimmerfall.data", "glimmerfall.wasm"]) {
+        const files = [
+            { file: "glimmerfall.data", why: "glimmerfall.data could not be loaded (404 Not Found)" },
+            { file: "glimmerfall.wasm", why: "glimmerfall.wasm could not be loaded (404 Not Found)" },
+            // (A script's load tells no status.)
+            { file: "glimmerfall.js", why: "glimmerfall.js could not be loaded" },
+        ];
+        for (const { file, why } of files) {
             const own = await siteOf(function (folder) {
                 copyPage(folder);
                 fs.rmSync(path.join(folder, file));
@@ -1270,7 +1276,6 @@ const cases = {
             try {
                 tab = await browser.newPage(site.browser);
                 await tab.page.goto(own.url + "?seed=1");
-                const why = file + " could not be loaded (404 Not Found)";
                 assert.strictEqual(await settled(tab.page), "the game could not start: " + why, file + " left out");
                 assert.strictEqual(await tab.page.$eval("#status", function (e) { return e.textContent; }),
                                    "The game could not start: " + why + ".", file + " left out");

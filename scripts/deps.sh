@@ -20,10 +20,11 @@ aapt android-framework-res proguard-cli zipalign apksigner android-libnativehelp
 
 # The web build (scripts/web, and the web phase of scripts/test): the
 # distribution's Emscripten, which brings its node and node modules; the
-# tests add the distribution's Chromium, driven through puppeteer-core,
-# which npm installs into the build folder.
+# tests add the distribution's Chromium and Firefox, driven through
+# puppeteer-core (Firefox over WebDriver BiDi), which npm installs into the
+# build folder.
 GF_WEB_PACKAGES="emscripten"
-GF_TEST_PACKAGES="$GF_TEST_PACKAGES $GF_WEB_PACKAGES chromium"
+GF_TEST_PACKAGES="$GF_TEST_PACKAGES $GF_WEB_PACKAGES chromium firefox-esr"
 # Packages wanted only when the command of the same name is missing: a
 # node from elsewhere (nodesource's) carries its own npm and conflicts with
 # the distribution's npm package.

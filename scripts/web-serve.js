@@ -6,7 +6,9 @@
 // Serves the files under FOLDER (GET and HEAD; "/" is index.html) with their
 // types (application/wasm, so that the browser compiles while it
 // downloads), nothing outside it, and no caching, so that a rebuilt page is
-// what the next load gets.
+// what the next load gets. A file precompressed beside it (FILE.br, FILE.gz,
+// as the build writes them) is what a browser that accepts that encoding
+// gets, with its Content-Encoding, when it is no older than the file.
 "use strict";
 
 const fs = require("fs");
@@ -24,6 +26,36 @@ const types = {
     ".txt": "text/plain; charset=utf-8",
     ".tsv": "text/tab-separated-values; charset=utf-8",
 };
+
+// The encodings a request accepts, by the server's preference (brotli, then
+// gzip): those of its Accept-Encoding not given q=0.
+function accepted(header) {
+    const ok = new Set();
+    for (const part of String(header || "").split(",")) {
+        const [name, ...params] = part.trim().toLowerCase().split(";");
+        const q = params.map(function (p) { return p.trim(); }).find(function (p) { return p.startsWith("q="); });
+        if (name && !(q && Number(q.slice(2)) === 0)) {
+            ok.add(name);
+        }
+    }
+    return [["br", ".br"], ["gzip", ".gz"]].filter(function (e) { return ok.has(e[0]) || ok.has("*"); });
+}
+
+// The form of file to send: {file, size, encoding} (encoding "" for the
+// file as it is).
+function chooseForm(file, st, acceptEncoding) {
+    for (const [encoding, ending] of accepted(acceptEncoding)) {
+        try {
+            const packed = fs.statSync(file + ending);
+            if (packed.isFile() && packed.mtimeMs >= st.mtimeMs) {
+                return { file: file + ending, size: packed.size, encoding: encoding };
+            }
+        } catch (e) {
+            // not precompressed in this form
+        }
+    }
+    return { file: file, size: st.size, encoding: "" };
+}
 
 // Resolves with {server, url} once listening.
 function serve(folder, port) {
@@ -57,16 +89,22 @@ function serve(folder, port) {
                 res.end("not found\n");
                 return;
             }
-            res.writeHead(200, {
+            const form = chooseForm(file, st, req.headers["accept-encoding"]);
+            const headers = {
                 "Content-Type": types[path.extname(file).toLowerCase()] || "application/octet-stream",
-                "Content-Length": st.size,
+                "Content-Length": form.size,
                 "Cache-Control": "no-cache",
-            });
+                "Vary": "Accept-Encoding",
+            };
+            if (form.encoding) {
+                headers["Content-Encoding"] = form.encoding;
+            }
+            res.writeHead(200, headers);
             if (req.method === "HEAD") {
                 res.end();
                 return;
             }
-            fs.createReadStream(file).pipe(res);
+            fs.createReadStream(form.file).pipe(res);
         });
     });
     return new Promise(function (resolve, reject) {

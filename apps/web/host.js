@@ -12,7 +12,9 @@
 // the exit dialog ("Yes" leaves the game, "No" goes back to it), a banner
 // strip at the bottom while the scale level is below 1, and notices for
 // rating, sharing and the maker's other games as links. While an overlay is
-// shown the game gets no touch; the back key closes it (backPressed).
+// shown the game gets no touch; the back key closes it (backPressed). An
+// overlay answers only a press that begins on it, never the tap that
+// opened it.
 //
 // A page that embeds the game installs its own object as
 // window.glimmerfallHost before page.js runs, or sets glimmerfall.host at
@@ -90,9 +92,10 @@ var GlimmerfallHost = (function () {
         ".gf-yes,.gf-close{background:#e6a096}.gf-watch{background:#8cdc78}.gf-no{background:#aad2f0}" +
         ".gf-banner{position:absolute;left:0;right:0;bottom:0;box-sizing:border-box;background:#f5f5eb;" +
         "border:2px solid #5a5a5a;color:#3c3c3c;display:flex;align-items:center;justify-content:center}" +
-        ".gf-notice{position:absolute;top:1.5%;left:0;right:0;margin:0 auto;width:max-content;max-width:94%;box-sizing:border-box;" +
+        ".gf-notice{width:max-content;max-width:94%;box-sizing:border-box;" +
         "background:rgba(20,20,20,.82);color:#fff;padding:.4em .9em;border-radius:4px;text-align:center}" +
-        ".gf-notice a{color:#ffe27a}" +
+        ".gf-host>.gf-notice{position:absolute;top:1.5%;left:0;right:0;margin:0 auto;pointer-events:none}" +
+        ".gf-notice a{color:#ffe27a;pointer-events:auto}" +
         ".gf-ended{position:absolute;inset:0;background:#1d1230;color:#f4e9ff;display:flex;flex-direction:column;" +
         "align-items:center;justify-content:center;gap:1em;font-size:1.2em}" +
         ".gf-ended button{font:inherit;padding:.4em 1.2em;border-radius:4px;border:2px solid #f4e9ff;background:#3b2760;color:#f4e9ff;cursor:pointer}";
@@ -109,7 +112,8 @@ var GlimmerfallHost = (function () {
     }
 
     // The page's own host, shown in options.stage (the element around the
-    // canvas; without one nothing is shown). options: banner (the scale level; 1: no banner), links
+    // canvas; without one nothing is shown), its notices in options.notices
+    // when the page has an element for them. options: banner (the scale level; 1: no banner), links
     // ({rateUs, moreGames, share}: addresses; share defaults to the page's
     // own), callNative(name) (the way back into the game), leave() (the exit
     // dialog's "Yes"; the page's own ending when it answers false).
@@ -125,16 +129,20 @@ var GlimmerfallHost = (function () {
         let bannerWanted = true;
         let banner = null;
 
-        function ensureRoot() {
-            if (root || !stage) {
-                return root;
-            }
+        function ensureStyle() {
             if (!document.getElementById("gf-host-style")) {
                 const s = element("style");
                 s.id = "gf-host-style";
                 s.textContent = style;
                 document.head.appendChild(s);
             }
+        }
+
+        function ensureRoot() {
+            if (root || !stage) {
+                return root;
+            }
+            ensureStyle();
             // The overlays cover the stage: it must be their containing block.
             if (getComputedStyle(stage).position === "static") {
                 stage.style.position = "relative";
@@ -180,11 +188,15 @@ var GlimmerfallHost = (function () {
             overlay = null;
         }
 
+        // A notice goes to the page's element for them (options.notices),
+        // out of the game's picture; without one, over the game, where only
+        // its link takes a press.
         function showNotice(effect) {
-            const r = ensureRoot();
+            const r = o.notices || ensureRoot();
             if (!r) {
                 return;
             }
+            ensureStyle();
             if (notice) {
                 notice.remove();
             }
@@ -210,12 +222,22 @@ var GlimmerfallHost = (function () {
             }, 1000 * (href ? linkSeconds : noticeSeconds));
         }
 
+        // Whether a click on the overlay is the player's answer to it: its
+        // press began on the overlay, or it is a key's (detail 0). The click
+        // of the tap that opened the overlay lands on it too, a moment after
+        // the game opened it on the tap's release: that one is not.
+        function answers(e) {
+            return e.detail === 0 || !!(overlay && overlay.pressed);
+        }
+
         function button(className, text, action) {
             const b = element("button", className, text);
             b.type = "button";
             b.addEventListener("click", function (e) {
                 e.stopPropagation();
-                action();
+                if (answers(e)) {
+                    action();
+                }
             });
             return b;
         }
@@ -247,7 +269,11 @@ var GlimmerfallHost = (function () {
                     }
                 }, 1000);
                 // A click anywhere closes it, as on the desktop.
-                dim.addEventListener("click", close);
+                dim.addEventListener("click", function (e) {
+                    if (answers(e)) {
+                        close();
+                    }
+                });
                 dim.appendChild(panel);
             } else {
                 const video = kind === "video";
@@ -274,9 +300,13 @@ var GlimmerfallHost = (function () {
                 dim.appendChild(panel);
             }
             // A press beside the panel is the overlay's, never the game's.
-            dim.addEventListener("pointerdown", function (e) { e.stopPropagation(); });
+            const shown = { kind: kind, element: dim, timer: timer, pressed: false };
+            dim.addEventListener("pointerdown", function (e) {
+                e.stopPropagation();
+                shown.pressed = true;
+            });
             r.appendChild(dim);
-            overlay = { kind: kind, element: dim, timer: timer };
+            overlay = shown;
         }
 
         function leave() {

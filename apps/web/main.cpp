@@ -43,7 +43,7 @@ struct Game {
         : log(options.debugLines), folder(eng::web::PersistentFolder::path() / "settings.store"),
           loop(host, &folder, &renderer) {
         if (!renderer.ready()) {
-            throw std::runtime_error("this browser cannot draw it (no WebGL)");
+            throw std::runtime_error("this browser cannot draw it (no WebGL, no 2D canvas)");
         }
         eng::RuntimeDef def;
         def.host = &host;

@@ -17,12 +17,10 @@ const puppeteer = (function () {
 })();
 const { serve } = require("../../scripts/web-serve.js");
 
-function findChromium() {
-    if (process.env.GF_CHROMIUM) {
-        return process.env.GF_CHROMIUM;
-    }
+// The program of one of names on the path.
+function onPath(names) {
     for (const dir of (process.env.PATH || "").split(path.delimiter)) {
-        for (const name of ["chromium", "chromium-browser"]) {
+        for (const name of names) {
             const file = path.join(dir, name);
             try {
                 fs.accessSync(file, fs.constants.X_OK);
@@ -32,18 +30,59 @@ function findChromium() {
             }
         }
     }
-    throw new Error("no Chromium found: install it (Debian: apt-get install chromium) or set GF_CHROMIUM");
+    return null;
 }
 
-// Starts the server and the browser. close() ends both and removes the profile.
-async function open(pageFolder) {
+function findChromium() {
+    const found = process.env.GF_CHROMIUM || onPath(["chromium", "chromium-browser"]);
+    if (!found) {
+        throw new Error("no Chromium found: install it (Debian: apt-get install chromium) or set GF_CHROMIUM");
+    }
+    return found;
+}
+
+function findFirefox() {
+    const found = process.env.GF_FIREFOX || onPath(["firefox-esr", "firefox"]);
+    if (!found) {
+        throw new Error("no Firefox found: install it (Debian: apt-get install firefox-esr) or set GF_FIREFOX");
+    }
+    return found;
+}
+
+// The machine's Firefox, headless, driven over WebDriver BiDi, with a fresh
+// profile; close() ends it and removes the profile.
+async function openFirefox() {
+    const profile = fs.mkdtempSync(path.join(os.tmpdir(), "glimmerfall-firefox-"));
+    try {
+        // Its sound client's folder inside the profile too, as Chromium's.
+        const runtimeDir = path.join(profile, "run");
+        fs.mkdirSync(runtimeDir, { mode: 0o700 });
+        const env = Object.assign({}, process.env, { XDG_RUNTIME_DIR: runtimeDir });
+        const browser = await puppeteer.launch({ browser: "firefox", executablePath: findFirefox(), headless: true,
+                                                 userDataDir: profile, env: env, protocolTimeout: 600000 });
+        return {
+            browser: browser,
+            async close() {
+                await browser.close().catch(function () {});
+                fs.rmSync(profile, { recursive: true, force: true });
+            },
+        };
+    } catch (e) {
+        fs.rmSync(profile, { recursive: true, force: true });
+        throw e;
+    }
+}
+
+// Starts the server and the browser (options.args: more of Chromium's
+// switches). close() ends both and removes the profile.
+async function open(pageFolder, options) {
     const site = await serve(pageFolder, 0);
     const profile = fs.mkdtempSync(path.join(os.tmpdir(), "glimmerfall-chromium-"));
     // No GPU on these machines: WebGL runs on the browser's software
     // renderer, which it otherwise warns about on every load.
     const args = ["--headless", "--disable-gpu", "--enable-unsafe-swiftshader", "--disable-quic", "--no-first-run",
                   "--disable-background-networking", "--disable-component-update", "--disable-sync",
-                  "--user-data-dir=" + profile];
+                  "--user-data-dir=" + profile].concat((options && options.args) || []);
     if (process.getuid && process.getuid() === 0) {
         // Chromium refuses to run as root with its sandbox.
         args.push("--no-sandbox");
@@ -92,4 +131,13 @@ async function newPage(browser) {
     return { page: page, log: log };
 }
 
-module.exports = { open: open, newPage: newPage };
+// A slow phone network for a tab: 1.6 Mbit/s down and up, 150 ms more on
+// each round trip.
+async function slowNetwork(page) {
+    const cdp = await page.target().createCDPSession();
+    await cdp.send("Network.enable");
+    await cdp.send("Network.emulateNetworkConditions", { offline: false, latency: 150, downloadThroughput: 200000,
+                                                         uploadThroughput: 200000 });
+}
+
+module.exports = { open: open, openFirefox: openFirefox, newPage: newPage, slowNetwork: slowNetwork };

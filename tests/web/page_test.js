@@ -2,7 +2,8 @@
 //
 //   node tests/web/page_test.js CASE
 //
-// GF_WEB_PAGE is the built page's folder, GF_NATIVE_SIM the machine's own
+// GF_WEB_PAGE is the built page's folder, GF_WEB_SINGLE_FILE the page as one
+// file, GF_NATIVE_SIM the machine's own
 // runner (the release build's), GF_WEB_WORK a folder for what a failed case
 // leaves to look at. Every case fails when the page writes an error to its
 // console. Cases:
@@ -32,6 +33,37 @@
 //                   lands where the game tests it
 //   no-webgl        a browser that cannot draw with WebGL: the page says so
 //                   instead of loading for ever
+//   notices         a notice the player did not ask for (the main menu's
+//                   own call for the maker's other games) is shown below the
+//                   game's picture, and the game takes its touches
+//   pixel-ratio     the canvas drawn at the display's own pixel ratio (2.625,
+//                   3), within its bound of pixels in a large window
+//   compressed      the server hands out the precompressed files (.br, .gz)
+//                   with their Content-Encoding, by Accept-Encoding; the
+//                   browser gets every file of the game compressed
+//   slow-network    at 1.6 Mbit/s with a round trip of 150 ms: the bar of
+//                   the bytes loaded moves up to their total, then goes,
+//                   and the game draws its first frame
+//   tap-opens-overlay  a finger's tap that opens an overlay (an advert, a
+//                   rewarded video) leaves it open; a tap of its own on it
+//                   is the overlay's
+//   embedded        the example page of a site of its own with the game in
+//                   its subfolder: every file from the game's folder, and
+//                   the game plays
+//   embedded-keys   on the embedding page, Escape and Backspace are the
+//                   game's back key only while the game has the focus
+//   framed          the game's page in a frame of someone else's page: no
+//                   history entry of the game's; the exit dialog's "Yes"
+//                   posts a message to the page and navigates nothing
+//   canvas-2d       Chromium without WebGL draws the game with the canvas's
+//                   2D context: the same pictures as WebGL's
+//   firefox         so does headless Firefox (firefox-esr, over WebDriver
+//                   BiDi), which has no WebGL here; and it plays
+//   single-file     the page as one file (under 2 MB compressed) plays in a
+//                   sandboxed frame (sandbox="allow-scripts"), fetching
+//                   nothing
+//   missing-file    the page without its asset folder, its wasm or its
+//                   script: a clear message, and ready rejects
 //   missing-asset   asset files missing, a real PNG, one the browser cannot
 //                   decode, sounds real, undecodable and missing, a lost
 //                   WebGL context, on a display of two pixels a point: the
@@ -41,13 +73,17 @@
 const assert = require("assert");
 const childProcess = require("child_process");
 const fs = require("fs");
+const http = require("http");
 const os = require("os");
 const path = require("path");
+const zlib = require("zlib");
 const browser = require("./browser.js");
 const png = require("./png.js");
+const { serve } = require("../../scripts/web-serve.js");
 
 const root = path.resolve(__dirname, "../..");
 const pageFolder = process.env.GF_WEB_PAGE || path.join(root, "build-web/page");
+const singleFile = process.env.GF_WEB_SINGLE_FILE || path.join(pageFolder, "../single/glimmerfall.html");
 const nativeSim = process.env.GF_NATIVE_SIM || path.join(root, "build/bin/glimmerfall-sim");
 const work = process.env.GF_WEB_WORK || path.join(os.tmpdir(), "glimmerfall-web-work");
 
@@ -286,6 +322,153 @@ async function toNecklacesPageTwo(page) {
     await wait(page, 2.0);
     await click(page, 726.437134, 171.559189);
     await wait(page, 1.2);
+}
+
+// A site of a case's own: the files lay(folder) puts in a temporary folder,
+// served on 127.0.0.1 beside the page's; close() ends it and removes them.
+async function siteOf(lay) {
+    const folder = fs.mkdtempSync(path.join(os.tmpdir(), "glimmerfall-site-"));
+    try {
+        lay(folder);
+        const s = await serve(folder, 0);
+        return {
+            url: s.url,
+            folder: folder,
+            close() {
+                s.server.close();
+                fs.rmSync(folder, { recursive: true, force: true });
+            },
+        };
+    } catch (e) {
+        fs.rmSync(folder, { recursive: true, force: true });
+        throw e;
+    }
+}
+
+// A site with the example page that embeds the game, the game's folder
+// beside it as game/.
+function embeddingSite() {
+    return siteOf(function (folder) {
+        fs.copyFileSync(path.join(root, "apps/web/embedding-example.html"), path.join(folder, "index.html"));
+        copyPage(path.join(folder, "game"));
+    });
+}
+
+// Someone else's page with a frame (iframe#frame, its attributes as given,
+// 384 x 552), which records the messages the page is sent in window.told.
+function pageWithFrame(attributes) {
+    return ["<!DOCTYPE html><html><head><meta charset=\"utf-8\"><link rel=\"icon\" href=\"data:,\">",
+            "<title>News</title></head><body><h1>News</h1>",
+            "<iframe id=\"frame\" " + attributes + " width=\"384\" height=\"552\"></iframe>",
+            "<script>window.told = []; addEventListener(\"message\", function (e) { told.push(e.data); });</script>",
+            "</body></html>", ""].join("\n");
+}
+
+// The built page copied into a folder (as it is, its times too).
+function copyPage(to) {
+    fs.cpSync(pageFolder, to, { recursive: true, preserveTimestamps: true });
+}
+
+// A GET of the server: {headers, body} (the body as it came).
+function get(url, headers) {
+    return new Promise(function (resolve, reject) {
+        http.get(url, { headers: headers }, function (res) {
+            const parts = [];
+            res.on("data", function (d) { parts.push(d); });
+            res.on("end", function () { resolve({ headers: res.headers, body: Buffer.concat(parts) }); });
+        }).on("error", reject);
+    });
+}
+
+// What became of glimmerfall.ready within 15 s: "started", the reason it
+// rejected with, or "never settled".
+function settled(page) {
+    return page.evaluate(function () {
+        return Promise.race([
+            glimmerfall.ready.then(function () { return "started"; }, function (e) { return e.message; }),
+            new Promise(function (resolve) { setTimeout(function () { resolve("never settled"); }, 15000); }),
+        ]);
+    });
+}
+
+// The same screens drawn with WebGL in the tests' Chromium and with the
+// canvas's 2D context in another browser (flat, its page at url) are the
+// same picture but for a few edge pixels; the other browser's tab.
+async function drawnFlatAsWebgl(site, flat, url) {
+    const screens = [
+        { what: "the loading screen", script: "wait 1\n" },
+        { what: "the main menu", script: toMainMenu + "wait 1\n" },
+        { what: "the dress-up necklaces", script: toNecklacePageTwo },
+    ];
+    const pictures = async function (b, at, kind) {
+        const tab = await browser.newPage(b);
+        await tab.page.setViewport({ width: 384, height: 552, deviceScaleFactor: 1 });
+        const got = [];
+        for (const s of screens) {
+            await tab.page.goto(at + "?seed=1");
+            assert.strictEqual(await settled(tab.page), "started", kind + ": " + s.what);
+            assert.strictEqual(await tab.page.evaluate(function () { return Module.gfGl.drawing(); }), kind,
+                               s.what + ": not drawn with " + kind);
+            // The game's frames run in real time too: the screen's script
+            // starts at the same frame, and its picture is read before
+            // another frame can run.
+            const picture = await tab.page.evaluate(function (script) {
+                const start = 120 - glimmerfall.state().frame;
+                if (start < 1) {
+                    return null;
+                }
+                glimmerfall.run("frames " + start + "\n" + script);
+                const p = glimmerfall.pixels();
+                let text = "";
+                for (let k = 0; k < p.data.length; k += 8192) {
+                    text += String.fromCharCode.apply(null, p.data.slice(k, k + 8192));
+                }
+                return { width: p.width, height: p.height, data: btoa(text) };
+            }, s.script);
+            assert.ok(picture, kind + ": " + s.what + ": more than 120 frames ran before the script");
+            got.push({ width: picture.width, height: picture.height, data: Buffer.from(picture.data, "base64") });
+        }
+        return { tab: tab, got: got };
+    };
+    const webgl = await pictures(site.browser, site.url, "webgl");
+    await webgl.tab.page.close();
+    const drawn = await pictures(flat, url, "2d");
+    screens.forEach(function (s, i) {
+        const a = webgl.got[i], b = drawn.got[i];
+        assert.deepStrictEqual([b.width, b.height], [a.width, a.height], s.what + ": the pictures' sizes");
+        let off = 0, sum = 0;
+        for (let k = 0; k < a.data.length; k += 4) {
+            const d = Math.max(Math.abs(a.data[k] - b.data[k]), Math.abs(a.data[k + 1] - b.data[k + 1]),
+                               Math.abs(a.data[k + 2] - b.data[k + 2]));
+            sum += d;
+            if (d > 48) {
+                off++;
+            }
+        }
+        const pixels = a.width * a.height;
+        console.log(s.what + ": " + (100 * off / pixels).toFixed(2) + " % of the pixels differ, mean " +
+                    (sum / pixels).toFixed(2));
+        // Edges of shapes and letters fall a little differently.
+        if (off / pixels >= 0.01 || sum / pixels >= 1.5) {
+            // Both pictures are kept in the work folder to look at.
+            const kept = path.join(work, "flat");
+            fs.mkdirSync(kept, { recursive: true });
+            for (const [name, p] of [["webgl", a], ["2d", b]]) {
+                fs.writeFileSync(path.join(kept, i + "-" + name + ".png"), png.fromRgba(p.width, p.height, p.data));
+            }
+            throw new Error(s.what + ": the 2D picture is not WebGL's (" + off + " of " + pixels +
+                            " pixels differ, mean " + (sum / pixels).toFixed(2) + "; both in " + kept + ")");
+        }
+    });
+    await drawsOn(drawn.tab.page);
+    drawn.tab.log.warnings = drawn.tab.log.warnings.filter(function (w) { return !w.includes("has no WebGL"); });
+    return drawn.tab;
+}
+
+// The browser's own console line for a file the server did not have: the
+// one error a case that leaves out a file expects.
+function notFoundLines(log) {
+    log.errors = log.errors.filter(function (e) { return !/Failed to load resource: .* 404/.test(e); });
 }
 
 const cases = {
@@ -532,7 +715,8 @@ const cases = {
             const b = document.getElementById("game").getBoundingClientRect();
             return [b.left, b.top, b.width, b.height];
         });
-        assert.deepStrictEqual(box, [224, 0, 576, 768], "the game is not letterboxed to portrait in the window");
+        // (The strip of the host's notices, 40 px, is below the game.)
+        assert.deepStrictEqual(box, [239, 0, 546, 728], "the game is not letterboxed to portrait in the window");
 
         await wait(page, 4.5);
         await expectScene(page, "Loading_Screen", "the loading screen");
@@ -656,8 +840,8 @@ const cases = {
         assert.ok(shows(await state(page), "DressupNecklace 7_Use.png"), "necklace seven is not worn after the reload");
 
         // A phone held upright (the window turned): the game fills its width,
-        // letterboxed above and below, drawn at the density of at most two
-        // pixels a point, and a finger still lands on what it touches.
+        // letterboxed above and below, drawn at the display's density, and a
+        // finger still lands on what it touches.
         await wait(page, 1.2);
         await page.setViewport({ width: 390, height: 844, deviceScaleFactor: 3, hasTouch: true });
         await page.keyboard.press("Escape");
@@ -667,7 +851,7 @@ const cases = {
             const c = document.getElementById("game");
             const b = c.getBoundingClientRect();
             return [b.left, b.top, b.width, b.height, c.width, c.height];
-        }), [0, 162, 390, 520, 780, 1040], "the game is not letterboxed in an upright window");
+        }), [0, 142, 390, 520, 1170, 1560], "the game is not letterboxed in an upright window");
         await touch(page, 586.666667, 700);
         await wait(page, 2.5);
         await expectScene(page, "Makeup_screen_playarea", "makeup touched in the upright window");
@@ -723,9 +907,386 @@ const cases = {
         const failed = await tab.page.evaluate(function () {
             return glimmerfall.ready.then(function () { return ""; }, function (e) { return e.message; });
         });
-        assert.strictEqual(failed, "the game could not start: this browser cannot draw it (no WebGL)");
+        assert.strictEqual(failed, "the game could not start: this browser cannot draw it (no WebGL, no 2D canvas)");
         assert.strictEqual(await tab.page.$eval("#status", function (e) { return e.textContent; }),
-                           "The game could not start: this browser cannot draw it (no WebGL).");
+                           "The game could not start: this browser cannot draw it (no WebGL, no 2D canvas).");
+        return tab;
+    },
+
+    async "canvas-2d"(site) {
+        // Chromium with WebGL turned off.
+        const flat = await browser.open(pageFolder, { args: ["--disable-webgl"] });
+        try {
+            return await drawnFlatAsWebgl(site, flat.browser, flat.url);
+        } finally {
+            await flat.close();
+        }
+    },
+
+    async firefox(site) {
+        // Headless Firefox here has no WebGL.
+        const firefox = await browser.openFirefox();
+        try {
+            const tab = await drawnFlatAsWebgl(site, firefox.browser, site.url);
+            // It plays: a click on play reaches the hub.
+            const page = tab.page;
+            await page.goto(site.url + "?seed=1");
+            assert.strictEqual(await settled(page), "started", "Firefox");
+            await run(page, toMainMenu);
+            await click(page, 384, 200);
+            await wait(page, 0.5);
+            await expectScene(page, "level_screen", "play in Firefox");
+            await drawsOn(page);
+            return tab;
+        } finally {
+            await firefox.close();
+        }
+    },
+
+    async notices(site) {
+        const tab = await browser.newPage(site.browser);
+        const page = tab.page;
+        await page.setViewport(kWindow);
+        await page.goto(site.url + "?seed=1");
+        assert.strictEqual(await settled(page), "started", "the page");
+        // The main menu asks the host by itself for the maker's other games.
+        await run(page, toMainMenu + "wait 11.5\n");
+        await page.waitForSelector(".gf-notice", { timeout: 5000 });
+        const where = await page.evaluate(function () {
+            const n = document.querySelector(".gf-notice").getBoundingClientRect();
+            const c = document.getElementById("game").getBoundingClientRect();
+            return { notice: [n.left, n.top, n.right, n.bottom], game: [c.left, c.top, c.right, c.bottom],
+                     onTitle: document.elementFromPoint(c.left + c.width / 2, c.top + c.height * 0.05).id };
+        });
+        const [l, t, r, b] = where.notice, [gl, gt, gr, gb] = where.game;
+        assert.ok(r <= gl || l >= gr || b <= gt || t >= gb,
+                  "the notice covers the game's picture: " + JSON.stringify(where));
+        assert.strictEqual(where.onTitle, "game", "the main menu's title is not the game's to touch");
+        // The game takes its touches while the notice is shown.
+        await touch(page, 384, 200);
+        await wait(page, 0.5);
+        await expectScene(page, "level_screen", "play while the notice is shown");
+        return tab;
+    },
+
+    async "pixel-ratio"(site) {
+        const tab = await browser.newPage(site.browser);
+        const page = tab.page;
+        // Displays and windows: the canvas's backing store is drawn at the
+        // display's own ratio, within the bound of 2304 x 3072 pixels.
+        const displays = [
+            { what: "a phone at 2.625", width: 412, height: 915, ratio: 2.625, store: [1082, 1441] },
+            { what: "a phone at 3", width: 390, height: 844, ratio: 3, store: [1170, 1560] },
+            { what: "a large window at 3", width: 1600, height: 2200, ratio: 3, store: [2304, 3072] },
+        ];
+        for (const d of displays) {
+            await page.setViewport({ width: d.width, height: d.height, deviceScaleFactor: d.ratio, hasTouch: true });
+            await page.goto(site.url + "?seed=1");
+            assert.strictEqual(await settled(page), "started", d.what);
+            await run(page, "frames 2\n");
+            const got = await page.evaluate(function () {
+                const c = document.getElementById("game");
+                return [c.width, c.height];
+            });
+            assert.deepStrictEqual(got, d.store, d.what + ": the canvas's backing store");
+            await drawsOn(page);
+            console.log(d.what + ": " + got.join(" x "));
+        }
+        return tab;
+    },
+
+    async compressed(site) {
+        // The server's answer to each Accept-Encoding: the form it names,
+        // which decodes to the file.
+        const wasm = fs.readFileSync(path.join(pageFolder, "glimmerfall.wasm"));
+        const forms = [
+            { accept: "gzip, deflate, br", encoding: "br" },
+            { accept: "gzip", encoding: "gzip" },
+            { accept: "br;q=0, gzip", encoding: "gzip" },
+            { accept: "", encoding: undefined },
+            { accept: "identity", encoding: undefined },
+        ];
+        for (const f of forms) {
+            const got = await get(site.url + "glimmerfall.wasm", { "Accept-Encoding": f.accept });
+            assert.strictEqual(got.headers["content-encoding"], f.encoding, "Accept-Encoding: " + f.accept);
+            assert.strictEqual(got.headers["content-type"], "application/wasm", "Accept-Encoding: " + f.accept);
+            assert.strictEqual(got.headers["vary"], "Accept-Encoding", "Accept-Encoding: " + f.accept);
+            const decoded = f.encoding === "br" ? zlib.brotliDecompressSync(got.body)
+                          : f.encoding === "gzip" ? zlib.gunzipSync(got.body) : got.body;
+            assert.ok(decoded.equals(wasm), "Accept-Encoding: " + f.accept + ": not the file");
+        }
+        // The browser gets every file of the game compressed.
+        const tab = await openGame(site, "?seed=1");
+        const sizes = await tab.page.evaluate(function () {
+            return performance.getEntriesByType("resource").map(function (e) {
+                return [new URL(e.name).pathname, e.encodedBodySize, e.decodedBodySize];
+            });
+        });
+        for (const file of ["/host.js", "/page.js", "/glimmerfall.js", "/glimmerfall.wasm", "/glimmerfall.data"]) {
+            const entry = sizes.find(function (e) { return e[0] === file; });
+            assert.ok(entry && entry[1] > 0 && entry[1] < entry[2] / 2, file + " did not come compressed: " +
+                      JSON.stringify(entry));
+        }
+        return tab;
+    },
+
+    async "slow-network"(site) {
+        const tab = await browser.newPage(site.browser);
+        const page = tab.page;
+        await browser.slowNetwork(page);
+        await page.goto(site.url + "?seed=1", { waitUntil: "domcontentloaded" });
+        // What the page shows while it loads, sampled until it has started.
+        const seen = await page.evaluate(function () {
+            return new Promise(function (resolve) {
+                const samples = [];
+                const started = performance.now();
+                (function look() {
+                    const bar = document.getElementById("progress");
+                    const g = window.glimmerfall;
+                    samples.push({ value: bar ? bar.value : -1, max: bar ? bar.max : -1, hidden: bar ? bar.hidden : true,
+                                   loaded: g ? g.loaded() : null, text: document.getElementById("status").textContent });
+                    const mark = performance.getEntriesByName("glimmerfall-first-frame")[0];
+                    if (mark || performance.now() - started > 30000) {
+                        resolve({ samples: samples, firstFrame: mark ? mark.startTime : -1 });
+                    } else {
+                        setTimeout(look, 50);
+                    }
+                })();
+            });
+        });
+        assert.ok(seen.firstFrame > 0, "no first frame within 30 s: " + JSON.stringify(seen.samples.slice(-1)));
+        const loading = seen.samples.filter(function (s) { return !s.hidden && s.loaded; });
+        const values = Array.from(new Set(loading.map(function (s) { return s.value; })));
+        const total = loading.length ? loading[loading.length - 1].loaded.total : 0;
+        assert.ok(values.length >= 4 && values.some(function (v) { return v > 0 && v < total; }),
+                  "the bar did not move: " + JSON.stringify(values));
+        assert.ok(values.every(function (v, i) { return i === 0 || v >= values[i - 1]; }), "the bar went back");
+        assert.ok(loading.every(function (s) { return s.max === total && /^Loading… \d+ %$/.test(s.text); }),
+                  "the bar's total or the page's text while loading: " + JSON.stringify(loading.slice(0, 3)));
+        assert.deepStrictEqual(await page.evaluate(function () { return glimmerfall.loaded(); }),
+                               { loaded: total, total: total }, "the bytes loaded at the end");
+        assert.ok(await page.$eval("#progress", function (b) { return b.hidden; }), "the bar stays after the start");
+        console.log("first frame at 1.6 Mbit/s and 150 ms: " + seen.firstFrame.toFixed(0) + " ms (" + values.length +
+                    " values of the bar)");
+        await drawsOn(page);
+        return tab;
+    },
+
+    async "tap-opens-overlay"(site) {
+        const tab = await openGame(site, "?seed=1");
+        const page = tab.page;
+        await page.setViewport(kWindow);
+        const overlay = function () { return page.evaluate(function () { return glimmerfall.host.overlay(); }); };
+        // A finger's tap that opens an overlay: the browser's click of the
+        // tap comes after the game has opened it, on the overlay.
+        const taps = [
+            { what: "the main menu's video button", to: toMainMenu, x: 100, y: 200, overlay: "advert" },
+            { what: "a locked necklace", to: toNecklacePageTwo, x: 715, y: 650, overlay: "video" },
+        ];
+        for (const t of taps) {
+            await page.reload();
+            await page.evaluate(function () { return glimmerfall.ready.then(function () {}); });
+            await run(page, t.to);
+            // Every overlay the host puts up, however soon it goes.
+            await page.evaluate(function () {
+                window.opened = [];
+                new MutationObserver(function (changes) {
+                    changes.forEach(function (c) {
+                        c.addedNodes.forEach(function (n) {
+                            if (n.dataset && n.dataset.overlay) {
+                                window.opened.push(n.dataset.overlay);
+                            }
+                        });
+                    });
+                }).observe(document.getElementById("stage"), { childList: true, subtree: true });
+            });
+            await touch(page, t.x, t.y);
+            await page.waitForFunction(function () { return window.opened.length > 0; }, { timeout: 5000, polling: 20 });
+            // Long enough for the tap's click and a few frames.
+            await sleep(400);
+            assert.strictEqual(await overlay(), t.overlay, t.what + ": the tap that opened the overlay closed it");
+        }
+        // A tap of its own on the overlay's button is the overlay's.
+        const watch = await page.$eval(".gf-watch", function (b) {
+            const r = b.getBoundingClientRect();
+            return { x: r.left + r.width / 2, y: r.top + r.height / 2 };
+        });
+        await page.touchscreen.tap(watch.x, watch.y);
+        await page.waitForFunction(function () { return glimmerfall.state().store.neckless === true; },
+                                   { timeout: 5000, polling: 20 });
+        assert.strictEqual(await overlay(), "", "the video watched to the end by a tap is still shown");
+        return tab;
+    },
+
+    async embedded(site) {
+        const own = await embeddingSite();
+        try {
+            const tab = await browser.newPage(site.browser);
+            const page = tab.page;
+            const asked = [];
+            page.on("request", function (r) { asked.push(new URL(r.url()).pathname); });
+            await page.setViewport(kWindow);
+            await page.goto(own.url + "?seed=1");
+            assert.strictEqual(await settled(page), "started", "the embedded game");
+            const outside = asked.filter(function (p) { return p !== "/" && !p.startsWith("/game/"); });
+            assert.deepStrictEqual(outside, [], "files asked for outside the game's folder");
+            for (const file of ["host.js", "page.js", "glimmerfall.js", "glimmerfall.wasm", "glimmerfall.data"]) {
+                assert.ok(asked.includes("/game/" + file), file + " was not loaded from the game's folder: " +
+                          JSON.stringify(asked));
+            }
+            await run(page, toMainMenu);
+            await touch(page, 384, 200);
+            await wait(page, 0.5);
+            await expectScene(page, "level_screen", "play in the embedded game");
+            await drawsOn(page);
+            return tab;
+        } finally {
+            own.close();
+        }
+    },
+
+    async "embedded-keys"(site) {
+        const own = await embeddingSite();
+        try {
+            const tab = await browser.newPage(site.browser);
+            const page = tab.page;
+            await page.setViewport(kWindow);
+            await page.goto(own.url + "?seed=1");
+            assert.strictEqual(await settled(page), "started", "the embedded game");
+            await run(page, toMainMenu);
+            const backs = function () { return page.evaluate(function () { return glimmerfall.input().back; }); };
+            // The embedding page's own keys: on its text, and in its field.
+            await page.click("h1");
+            for (const key of ["Escape", "Backspace"]) {
+                await page.keyboard.press(key);
+                assert.strictEqual(await backs(), 0, key + " on the embedding page reached the game");
+            }
+            await page.focus("#search");
+            await page.keyboard.press("Backspace");
+            await page.keyboard.press("Escape");
+            assert.strictEqual(await backs(), 0, "a key in the embedding page's field reached the game");
+            await wait(page, 0.5);
+            await expectScene(page, "Home_screen", "keys of the embedding page");
+            // A tap on the game gives it the focus, and its keys.
+            await touch(page, 384, 200);
+            await wait(page, 0.5);
+            await expectScene(page, "level_screen", "play in the embedded game");
+            await page.keyboard.press("Escape");
+            assert.strictEqual(await backs(), 1, "Escape while the game has the focus is not its back key");
+            await wait(page, 1.5);
+            await expectScene(page, "Home_screen", "Escape on the embedded game's hub");
+            return tab;
+        } finally {
+            own.close();
+        }
+    },
+
+    async framed(site) {
+        // A page of someone else's with the game's page in a frame, which
+        // records the messages it is sent.
+        const own = await siteOf(function (folder) {
+            copyPage(path.join(folder, "game"));
+            fs.writeFileSync(path.join(folder, "index.html"), pageWithFrame("src=\"game/index.html?seed=1\""));
+        });
+        try {
+            const tab = await browser.newPage(site.browser);
+            const page = tab.page;
+            await page.goto(own.url);
+            const frame = await (await page.$("iframe#frame")).contentFrame();
+            await frame.waitForFunction(function () { return typeof glimmerfall === "object"; }, { timeout: 10000 });
+            assert.strictEqual(await settled(frame), "started", "the game in a frame");
+            await run(frame, toMainMenu + "wait 1\n");
+            assert.strictEqual(await frame.evaluate(function () { return history.state; }), null,
+                               "the game in a frame made a history entry");
+            assert.strictEqual(await page.evaluate(function () { return history.length; }), 2,
+                               "the top page's history has entries of the game's");
+            // The main menu's back key, with the frame's focus: the exit dialog.
+            await page.focus("iframe#frame");
+            await frame.focus("#game");
+            await page.keyboard.press("Escape");
+            await wait(frame, 0.2);
+            assert.strictEqual(await frame.evaluate(function () { return glimmerfall.host.overlay(); }), "exit",
+                               "the back key in the frame shows no exit dialog");
+            await frame.click(".gf-yes");
+            await page.waitForFunction(function () { return window.told.length > 0; }, { timeout: 5000 });
+            assert.deepStrictEqual(await page.evaluate(function () { return window.told; }), [{ glimmerfall: "exit" }],
+                                   "the exit dialog's Yes did not tell the embedding page");
+            assert.strictEqual(page.url(), own.url, "the exit dialog's Yes navigated the embedding page");
+            assert.ok(frame.url().includes("/game/index.html"), "the exit dialog's Yes navigated the frame");
+            return tab;
+        } finally {
+            own.close();
+        }
+    },
+
+    async "single-file"(site) {
+        // The page as one file, in a frame of someone else's page that may
+        // run scripts and nothing more (its origin is "null": it can fetch
+        // nothing of the server's).
+        const single = fs.readFileSync(singleFile);
+        const packed = zlib.gzipSync(single, { level: 9 }).length;
+        console.log("the page as one file: " + single.length + " bytes, " + packed + " with gzip -9");
+        assert.ok(packed < 2 * 1024 * 1024, "the page as one file is 2 MB or more compressed: " + packed);
+        const own = await siteOf(function (folder) {
+            fs.writeFileSync(path.join(folder, "glimmerfall.html"), single);
+            fs.writeFileSync(path.join(folder, "index.html"),
+                             pageWithFrame("sandbox=\"allow-scripts\" src=\"glimmerfall.html?seed=1\""));
+        });
+        try {
+            const tab = await browser.newPage(site.browser);
+            const page = tab.page;
+            const asked = [];
+            page.on("request", function (r) { asked.push(r.url()); });
+            await page.goto(own.url);
+            const frame = await (await page.$("iframe#frame")).contentFrame();
+            await frame.waitForFunction(function () { return typeof glimmerfall === "object"; }, { timeout: 10000 });
+            assert.strictEqual(await frame.evaluate(function () { return window.origin; }), "null",
+                               "the frame is not sandboxed");
+            assert.strictEqual(await settled(frame), "started", "the page as one file in a sandboxed frame");
+            await run(frame, toMainMenu);
+            await expectScene(frame, "Home_screen", "the sandboxed frame's main menu");
+            await drawsOn(frame);
+            const fetched = asked.filter(function (u) { return u.startsWith("http"); }).map(function (u) {
+                return new URL(u).pathname;
+            });
+            assert.deepStrictEqual(fetched, ["/", "/glimmerfall.html"], "the page as one file fetched files");
+            // (The frame's storage is not the browser's: its settings last as
+            // long as the page, which the console says.)
+            tab.log.warnings = tab.log.warnings.filter(function (w) { return !w.includes("browser's storage"); });
+            return tab;
+        } finally {
+            own.close();
+        }
+    },
+
+    async "missing-file"(site) {
+        // Each of the files page.js fetches, left out of the page.
+        let tab;
+        const files = [
+            { file: "glimmerfall.data", why: "glimmerfall.data could not be loaded (404 Not Found)" },
+            { file: "glimmerfall.wasm", why: "glimmerfall.wasm could not be loaded (404 Not Found)" },
+            // (A script's load tells no status.)
+            { file: "glimmerfall.js", why: "glimmerfall.js could not be loaded" },
+        ];
+        for (const { file, why } of files) {
+            const own = await siteOf(function (folder) {
+                copyPage(folder);
+                fs.rmSync(path.join(folder, file));
+            });
+            try {
+                tab = await browser.newPage(site.browser);
+                await tab.page.goto(own.url + "?seed=1");
+                assert.strictEqual(await settled(tab.page), "the game could not start: " + why, file + " left out");
+                assert.strictEqual(await tab.page.$eval("#status", function (e) { return e.textContent; }),
+                                   "The game could not start: " + why + ".", file + " left out");
+                notFoundLines(tab.log);
+                assert.deepStrictEqual(tab.log.errors, [], file + " left out: the page's console shows errors");
+                await tab.page.close();
+                console.log("a clear error without " + file);
+            } finally {
+                own.close();
+            }
+        }
         return tab;
     },
 
@@ -776,7 +1337,7 @@ const cases = {
         assert.deepStrictEqual(await page.evaluate(function () {
             const c = document.getElementById("game");
             return [c.width, c.height];
-        }), [1152, 1536], "the canvas is not drawn at the display's density");
+        }), [1092, 1456], "the canvas is not drawn at the display's density");
         await until(page, 30, 500, green, "the main menu's real background is not drawn");
         await soundWhen(page, function (now) { return now.music === "/assets/SeaSide (1).mp3"; },
                         "the real music does not play");

@@ -66,4 +66,18 @@ function undecodable(width, height) {
     return png(width, height, Buffer.alloc(bytes, "not compressed pixels, only words "));
 }
 
-module.exports = { solid: solid, undecodable: undecodable };
+// A picture of width x height RGBA pixels (rows top down), its alpha left out.
+function fromRgba(width, height, rgba) {
+    const rows = Buffer.alloc(height * (1 + width * 3));
+    for (let y = 0; y < height; y++) {
+        for (let x = 0; x < width; x++) {
+            const from = (y * width + x) * 4, to = y * (1 + width * 3) + 1 + x * 3;
+            rows[to] = rgba[from];
+            rows[to + 1] = rgba[from + 1];
+            rows[to + 2] = rgba[from + 2];
+        }
+    }
+    return png(width, height, zlib.deflateSync(rows));
+}
+
+module.exports = { solid: solid, undecodable: undecodable, fromRgba: fromRgba };

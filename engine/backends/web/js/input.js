@@ -1,6 +1,14 @@
 // The JavaScript half of the web backend's input (web/PageInput.h), linked
 // into the module's JavaScript with --pre-js: pointer events of
 // Module.canvas, the back keys and the browser's back button.
+//
+// The page is the game's own when Module.ownPage says so (the built
+// index.html): then Escape and Backspace anywhere on it are the back key, and
+// at the top of the window (not in a frame) the browser's back button too,
+// through one history entry of the page's own. On any other page (one that
+// embeds the game, or a frame of someone else's) the keys are the game's only
+// while the game (Module.gameElement, or the canvas) has the focus, which a
+// press on the canvas gives it, and no history entry is made.
 Module.gfInput = (function () {
     let canvas = null;
     // The pointer whose touch the game has: {id, x, y}; null: none.
@@ -28,6 +36,10 @@ Module.gfInput = (function () {
             return;
         }
         active = { id: e.pointerId, x: 0, y: 0 };
+        // The press's default (which would focus the canvas) is prevented.
+        if (typeof canvas.focus === "function") {
+            canvas.focus({ preventScroll: true });
+        }
         try {
             canvas.setPointerCapture(e.pointerId);
         } catch (err) {
@@ -65,6 +77,19 @@ Module.gfInput = (function () {
         handed.back++;
         Module.ccall("gf_web_back_key", null, [], []);
     }
+    function ownPage() {
+        return Module.ownPage === true;
+    }
+    // The browser's back button and history are the game's only on its own
+    // page at the top of the window: in a frame the history is the top
+    // page's too.
+    function ownsHistory() {
+        return ownPage() && window.parent === window;
+    }
+    function hasFocus(t) {
+        const game = Module.gameElement || canvas;
+        return !!(t && game && typeof game.contains === "function" && game.contains(t));
+    }
     function key(e) {
         if (e.key !== "Escape" && e.key !== "Backspace") {
             return;
@@ -72,6 +97,9 @@ Module.gfInput = (function () {
         const t = e.target;
         if (t && (t.isContentEditable || /^(INPUT|TEXTAREA|SELECT)$/.test(t.tagName || ""))) {
             return; // typing in the embedding page
+        }
+        if (!ownPage() && !hasFocus(t)) {
+            return; // the embedding page's own key
         }
         e.preventDefault();
         back();
@@ -94,7 +122,9 @@ Module.gfInput = (function () {
         // (No destructuring: Emscripten's optimiser of this version drops it.)
         handlers.forEach(function (h) { canvas[how](h[0], h[1]); });
         window[how]("keyup", key);
-        window[how]("popstate", popState);
+        if (ownsHistory()) {
+            window[how]("popstate", popState);
+        }
     }
 
     return {
@@ -105,7 +135,7 @@ Module.gfInput = (function () {
             }
             started = true;
             listen("addEventListener");
-            if (!ours()) {
+            if (ownsHistory() && !ours()) {
                 history.pushState({ glimmerfall: true }, "");
             }
         },
@@ -118,10 +148,18 @@ Module.gfInput = (function () {
             listen("removeEventListener");
         },
         handed: handed,
-        // Leaves the page the way it came (the game's exit): past the page's
-        // own history entry. False when there is nowhere to go back to.
+        // The game's exit. On its own page it leaves the page the way it
+        // came, past the page's own history entry (false when there is
+        // nowhere to go back to). Anywhere else it navigates nothing and
+        // tells the page around it: a message {glimmerfall: "exit"} posted
+        // to the embedding window (the frame's parent, or the page itself),
+        // and false.
         leave() {
             Module.gfInput.stop();
+            if (!ownsHistory()) {
+                window.parent.postMessage({ glimmerfall: "exit" }, "*");
+                return false;
+            }
             if (history.length > 2) {
                 history.go(-2);
                 return true;

@@ -9,9 +9,10 @@ differ at a glance), and for every sound a second of silent MP3 frames.
 The faults: a picture missing under its name and present under a misspelled
 one (missing, and unused), a picture of another size than the manifest's, a
 text file named as a picture, a picture past the side limit, a sound that is
-not one, and a sound missing.
+not one, a sound missing, and a folder (the game reads none).
 """
 import os
+import shutil
 import struct
 import sys
 import zlib
@@ -26,6 +27,7 @@ NOT_A_PICTURE = "Cloud-2.png"
 PAST_LIMITS = ("Tree-1.png", 5000)  # wider than the 4096 pixels a phone's GPU takes
 NOT_A_SOUND = "click.mp3"
 MISSING_SOUND = "ohwow.mp3"
+IN_A_FOLDER = ("makeup", "Lence 9_Use.png")  # a copy in a folder the game never reads
 
 
 def chunk(kind, data):
@@ -80,7 +82,11 @@ def main():
     out, clean = sys.argv[1], len(sys.argv) == 3
     os.makedirs(out, exist_ok=True)
     for entry in os.listdir(out):
-        os.remove(os.path.join(out, entry))
+        path = os.path.join(out, entry)
+        if os.path.isdir(path) and not os.path.islink(path):
+            shutil.rmtree(path)
+        else:
+            os.remove(path)
 
     def write(name, data):
         with open(os.path.join(out, name), "wb") as f:
@@ -98,6 +104,9 @@ def main():
             elif name == PAST_LIMITS[0]:
                 w = PAST_LIMITS[1]
         write(name, png(w, h, rgb))
+        if not clean and name == IN_A_FOLDER[1]:
+            os.makedirs(os.path.join(out, IN_A_FOLDER[0]))
+            write(os.path.join(*IN_A_FOLDER), png(w, h, rgb))
     for name in sounds():
         if not clean:
             if name == MISSING_SOUND:

@@ -375,11 +375,15 @@ Report checkFolder(const CheckOptions& opts) {
 
     // The folder's own listing: the only names a file is opened under.
     std::map<std::string, fs::path> files;
+    std::vector<std::string> folders;
     for (const fs::directory_entry& e : fs::directory_iterator(opts.folder)) {
         if (e.is_regular_file()) {
             files.emplace(e.path().filename().string(), e.path());
+        } else if (e.is_directory()) {
+            folders.push_back(e.path().filename().string());
         }
     }
+    std::sort(folders.begin(), folders.end());
     std::vector<std::string> used = names.pictures;
     used.insert(used.end(), names.sounds.begin(), names.sounds.end());
     used.insert(used.end(), names.particles.begin(), names.particles.end());
@@ -458,6 +462,12 @@ Report checkFolder(const CheckOptions& opts) {
                                   "unused: the game asks for no such file; the nearest name it uses is \"" +
                                       nearestName(n, used) + "\""});
         }
+    }
+    for (const std::string& n : folders) {
+        r.findings.push_back(
+            {Fault::Unused, n + "/",
+             "unused: a folder; the game looks for its files in the art folder itself, never "
+             "in a folder inside it"});
     }
     for (const Screen& s : r.screens) {
         if (s.decodedBytes > r.budgetBytes) {

@@ -15,8 +15,11 @@ foreach(line IN LISTS lines)
   endif()
   # Only the game's own names are looked up in the art folder: nothing of it
   # is taken by a name or pattern of its own.
+  # As the engine looks: in the folder, then in its particles folder.
   if(EXISTS "${ART}/${line}" AND NOT IS_DIRECTORY "${ART}/${line}")
     file(COPY_FILE "${ART}/${line}" "${OUT}/${line}")
+  elseif(EXISTS "${ART}/particles/${line}" AND NOT IS_DIRECTORY "${ART}/particles/${line}")
+    file(COPY_FILE "${ART}/particles/${line}" "${OUT}/${line}")
   endif()
 endforeach()
 file(GLOB_RECURSE files RELATIVE "${OUT}" "${OUT}/*")

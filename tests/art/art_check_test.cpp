@@ -79,7 +79,8 @@ TEST_F(ArtFolders, TheTestArtHasOneFaultOfEachKindAndTheReportNamesEach) {
         {art::Fault::Missing, "ohwow.mp3", "silent"},
         {art::Fault::BadSound, "click.mp3", "not an MP3"},
         {art::Fault::Unused, "Bird_5.png", "the nearest name it uses is \"Bird-5.png\""},
-        {art::Fault::Unused, "makeup/", "never in a folder inside it"},
+        {art::Fault::Unused, "makeup/", "never in another folder inside it"},
+        {art::Fault::Unused, "particles/readme.txt", "the game asks for no such file"},
     };
     ASSERT_EQ(r.findings.size(), std::size(expected));
     for (const Expected& e : expected) {
@@ -96,7 +97,7 @@ TEST_F(ArtFolders, TheTestArtHasOneFaultOfEachKindAndTheReportNamesEach) {
     std::ostringstream out;
     EXPECT_EQ(art::printReport(r, {}, out), 1);
     EXPECT_EQ(lastLine(out.str()),
-              "art-check: 480 of 483 pictures drawn from the art, 19 sounds; 2 missing, 2 "
+              "art-check: 480 of 483 pictures drawn from the art, 19 sounds; 2 missing, 3 "
               "unused, 1 another size, 1 unreadable, 1 past the limits, 1 sound unreadable; "
               "largest screen 14.6 MB of 256.0 MB");
 }

@@ -9,7 +9,8 @@ differ at a glance), and for every sound a second of silent MP3 frames.
 The faults: a picture missing under its name and present under a misspelled
 one (missing, and unused), a picture of another size than the manifest's, a
 text file named as a picture, a picture past the side limit, a sound that is
-not one, a sound missing, and a folder (the game reads none).
+not one, a sound missing, a folder (the game reads none), and in the particles
+folder (which it reads) a file of no name it uses.
 """
 import os
 import shutil
@@ -28,6 +29,9 @@ PAST_LIMITS = ("Tree-1.png", 5000)  # wider than the 4096 pixels a phone's GPU t
 NOT_A_SOUND = "click.mp3"
 MISSING_SOUND = "ohwow.mp3"
 IN_A_FOLDER = ("makeup", "Lence 9_Use.png")  # a copy in a folder the game never reads
+# The particles folder, which the game does read: one of our particle files
+# (used) beside a file of a name the game never asks for.
+PARTICLES = ("steam.plist", "readme.txt")
 
 
 def chunk(kind, data):
@@ -107,6 +111,10 @@ def main():
         if not clean and name == IN_A_FOLDER[1]:
             os.makedirs(os.path.join(out, IN_A_FOLDER[0]))
             write(os.path.join(*IN_A_FOLDER), png(w, h, rgb))
+    if not clean:
+        os.makedirs(os.path.join(out, "particles"))
+        shutil.copy(os.path.join(ASSETS, "particles", PARTICLES[0]), os.path.join(out, "particles"))
+        write(os.path.join("particles", PARTICLES[1]), b"notes that came with the art\n")
     for name in sounds():
         if not clean:
             if name == MISSING_SOUND:

@@ -373,20 +373,42 @@ Report checkFolder(const CheckOptions& opts) {
     r.budgetBytes = eng::assets::kDecodedPictureBudgetBytes;
     r.sounds = names.sounds.size();
 
-    // The folder's own listing: the only names a file is opened under.
+    // The folder's own listing: the only names a file is opened under. The
+    // engine looks for a file in the folder, then in its "particles" folder.
     std::map<std::string, fs::path> files;
     std::vector<std::string> folders;
     for (const fs::directory_entry& e : fs::directory_iterator(opts.folder)) {
         if (e.is_regular_file()) {
             files.emplace(e.path().filename().string(), e.path());
-        } else if (e.is_directory()) {
+        } else if (e.is_directory() && e.path().filename() != "particles") {
             folders.push_back(e.path().filename().string());
         }
     }
-    std::sort(folders.begin(), folders.end());
     std::vector<std::string> used = names.pictures;
     used.insert(used.end(), names.sounds.begin(), names.sounds.end());
     used.insert(used.end(), names.particles.begin(), names.particles.end());
+    const std::set<std::string> known(used.begin(), used.end());
+    if (fs::is_directory(opts.folder / "particles")) {
+        for (const fs::directory_entry& e : fs::directory_iterator(opts.folder / "particles")) {
+            const std::string n = e.path().filename().string();
+            if (e.is_directory()) {
+                folders.push_back("particles/" + n);
+            } else if (!e.is_regular_file()) {
+                continue;
+            } else if (!known.contains(n)) {
+                r.findings.push_back(
+                    {Fault::Unused, "particles/" + n,
+                     "unused: the game asks for no such file; the nearest name it uses is \"" +
+                         nearestName(n, used) + "\""});
+            } else if (files.contains(n)) {
+                r.findings.push_back({Fault::Unused, "particles/" + n,
+                                      "unused: the file of this name in the art folder itself wins over it"});
+            } else {
+                files.emplace(n, e.path());
+            }
+        }
+    }
+    std::sort(folders.begin(), folders.end());
     auto carried = [&](const fs::path& p) {
         r.carriedBytes += fs::file_size(p);
         ++r.carriedFiles;
@@ -455,7 +477,6 @@ Report checkFolder(const CheckOptions& opts) {
             carried(f->second);
         }
     }
-    const std::set<std::string> known(used.begin(), used.end());
     for (const auto& [n, path] : files) {
         if (!known.contains(n)) {
             r.findings.push_back({Fault::Unused, n,
@@ -466,8 +487,8 @@ Report checkFolder(const CheckOptions& opts) {
     for (const std::string& n : folders) {
         r.findings.push_back(
             {Fault::Unused, n + "/",
-             "unused: a folder; the game looks for its files in the art folder itself, never "
-             "in a folder inside it"});
+             "unused: a folder; the game looks for its files in the art folder itself (and its "
+             "particles folder), never in another folder inside it"});
     }
     for (const Screen& s : r.screens) {
         if (s.decodedBytes > r.budgetBytes) {

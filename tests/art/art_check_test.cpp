@@ -99,7 +99,8 @@ TEST_F(ArtFolders, TheTestArtHasOneFaultOfEachKindAndTheReportNamesEach) {
     EXPECT_EQ(lastLine(out.str()),
               "art-check: 480 of 483 pictures drawn from the art, 19 sounds; 2 missing, 3 "
               "unused, 1 another size, 1 unreadable, 1 past the limits, 1 sound unreadable; "
-              "largest screen 14.6 MB of 256.0 MB");
+              "largest screen 14.6 MB of " +
+                  art::bytesText(eng::assets::kDecodedPictureBudgetBytes));
 }
 
 TEST_F(ArtFolders, ArtOfTheManifestsSizesIsCleanAndChangesNoContentSize) {
@@ -113,7 +114,8 @@ TEST_F(ArtFolders, ArtOfTheManifestsSizesIsCleanAndChangesNoContentSize) {
     EXPECT_EQ(art::printReport(r, {}, out), 0);
     EXPECT_EQ(lastLine(out.str()),
               "art-check: 483 of 483 pictures drawn from the art, 19 sounds; nothing missing or "
-              "wrong; largest screen 14.6 MB of 256.0 MB");
+              "wrong; largest screen 14.6 MB of " +
+                  art::bytesText(eng::assets::kDecodedPictureBudgetBytes));
 }
 
 // Each screen's decoded size is its pictures' width x height x 4, against

@@ -3,20 +3,21 @@
 
 GF_PACKAGES="cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev libsfml-dev libpugixml-dev \
 nlohmann-json3-dev libcli11-dev libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev fonts-dejavu-core \
-clang-14 libclang-rt-14-dev"
+clang-14 libclang-rt-14-dev zlib1g-dev"
 
 # What scripts/test needs beyond the build (gf_install_deps test): the
 # comma locale's source, libc++ for clang and GoogleTest's sources, the
 # aarch64 and armhf cross compilers with qemu-user and those architectures'
 # libraries (multiarch), a headless JDK for the JNI host's test, the Linux
-# build of Android's log library for the logcat sink's test, Xvfb (with
+# build of Android's log library for the logcat sink's test, Python for
+# the art check's test art (tests/art/make-test-art.py), Xvfb (with
 # xvfb-run's xauth) for the player in a window of a real display, and the
 # distribution's Android tools for the app's packaging checks (aapt,
 # framework-res.apk, ProGuard, zipalign, apksigner, Android's jni.h).
 GF_TEST_PACKAGES="locales libc++-14-dev libc++abi-14-dev googletest \
 g++-aarch64-linux-gnu g++-arm-linux-gnueabihf qemu-user libpugixml-dev:arm64 libpugixml-dev:armhf \
 openjdk-17-jdk-headless android-liblog-dev xvfb xauth \
-aapt android-framework-res proguard-cli zipalign apksigner android-libnativehelper-dev"
+aapt android-framework-res proguard-cli zipalign apksigner android-libnativehelper-dev python3"
 
 # The web build (scripts/web, and the web phase of scripts/test): the
 # distribution's Emscripten, which brings its node and node modules; the

@@ -80,6 +80,18 @@ std::vector<std::optional<Vec2>> placeLabels(const std::vector<LabelSpot>& spots
             controls.push_back(s.box);
         }
     }
+    // And off every other worn picture: a face wearing many things shows
+    // them by shape and colour, and an item's label goes only where it
+    // covers nothing else that is worn.
+    auto onOtherWorn = [&spots, &screen](const Rect& r, std::size_t self) {
+        for (std::size_t k = 0; k < spots.size(); ++k) {
+            if (k != self && spots[k].role == LabelRole::Worn && overlap(spots[k].box, screen) &&
+                overlap(r, spots[k].box)) {
+                return true;
+            }
+        }
+        return false;
+    };
     std::vector<Vec2> wornPlaced;
     auto crowded = [&wornPlaced](const Rect& r) {
         const Vec2 c = centre(r);
@@ -105,7 +117,8 @@ std::vector<std::optional<Vec2>> placeLabels(const std::vector<LabelSpot>& spots
                 }
                 auto hits = [&r](const Rect& o) { return overlap(r, o); };
                 if (std::any_of(taken.begin(), taken.end(), hits) ||
-                    (worn && (std::any_of(controls.begin(), controls.end(), hits) || crowded(r)))) {
+                    (worn && (std::any_of(controls.begin(), controls.end(), hits) || onOtherWorn(r, i) ||
+                              crowded(r)))) {
                     continue;
                 }
                 taken.push_back(r);

@@ -69,12 +69,17 @@ INSTANTIATE_TEST_SUITE_P(
                           {{{100, 100, 100, 60}, 40, 20, LabelRole::Control},
                            {{110, 105, 100, 60}, 40, 20, LabelRole::Control}},
                           {{-1, -1}, {140, 125}}},
-                      PlacementCase{"worn_items_at_one_place_each_show_their_label_once_off_the_other",
+                      PlacementCase{"worn_items_at_one_place_label_off_the_others",
                                     {{{200, 300, 100, 40}, 60, 20, LabelRole::Worn},
                                      {{200, 300, 100, 40}, 60, 20, LabelRole::Worn},
                                      {{200, 300, 100, 40}, 60, 20, LabelRole::Worn}},
-                                    // topmost in the middle, then above, then below
-                                    {{220, 342}, {220, 278}, {220, 310}}},
+                                    // not in the middle, over the others: above, below, left
+                                    {{138, 310}, {220, 342}, {220, 278}}},
+                      // Lashes inside the hair: every place near the lashes is on the hair.
+                      PlacementCase{"a_worn_item_inside_another_has_no_label",
+                                    {{{100, 100, 300, 300}, 60, 20, LabelRole::Worn},
+                                     {{200, 200, 100, 40}, 60, 20, LabelRole::Worn}},
+                                    {{220, 240}, {-1, -1}}},
                       PlacementCase{"a_worn_label_keeps_off_a_tapped_picture",
                                     {{{200, 300, 200, 100}, 60, 20, LabelRole::Control},
                                      {{202, 320, 100, 40}, 60, 20, LabelRole::Worn}},

@@ -24,6 +24,7 @@
 #include <engine/Log.h>
 #include <engine/RecordingRenderer.h>
 #include <engine/Runtime.h>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <headless/InProcessHost.h>
 #include <map>
@@ -42,6 +43,7 @@ class QuietLog final : public eng::log::Sink {
 struct Drawn {
     std::uint64_t hash = 0;
     std::string listing;
+    eng::DrawList frame;
 };
 
 // The scenario as the runner plays it (fresh store, seed 1, English, full
@@ -81,7 +83,7 @@ std::map<std::string, Drawn> drawnAtDumps(const std::string& scenario) {
                 eng::director().drawFrame();
                 recorder.setWantsFrames(false);
                 const eng::DrawList& frame = recorder.lastFrame();
-                drawn[cmd.path] = Drawn{recorder.hash(frame), recorder.describe(frame)};
+                drawn[cmd.path] = Drawn{recorder.hash(frame), recorder.describe(frame), frame};
             } else {
                 runner.execute(cmd);
             }
@@ -104,11 +106,11 @@ struct Golden {
 const Golden kGolden[] = {
     {"first-launch.txt", "loading.json", 0xdadc47bb7d222611ULL},
     {"first-launch.txt", "menu.json", 0x74aa39e990eef30cULL},
-    {"dressup-necklace-unlock.txt", "after-reward.json", 0x63dce6bc6254cd62ULL},
-    {"dressup-necklace-unlock.txt", "worn.json", 0xa6987feda10d34f1ULL},
-    {"makeup-session.txt", "lens-unlocked.json", 0xe1f06a4191553a8cULL},
-    {"makeup-session.txt", "page2.json", 0xe2167ddf1a35a29dULL},
-    {"makeup-session.txt", "after-ad.json", 0x536b7baf590a762dULL},
+    {"dressup-necklace-unlock.txt", "after-reward.json", 0x066117c1bcde311aULL},
+    {"dressup-necklace-unlock.txt", "worn.json", 0xe18cac214946de8bULL},
+    {"makeup-session.txt", "lens-unlocked.json", 0x272f7d0f502a8f02ULL},
+    {"makeup-session.txt", "page2.json", 0x84aac55f87b63a48ULL},
+    {"makeup-session.txt", "after-ad.json", 0xbf50228c4605f0a0ULL},
     {"makeup-session.txt", "hub.json", 0xf815125bc7b1962dULL},
     {"spa-playthrough.txt", "spa-start.json", 0xd51e54e7b63790c3ULL},
     {"spa-playthrough.txt", "spa-end.json", 0x4740f13d8fc0e9acULL},
@@ -127,6 +129,33 @@ TEST(DrawListGolden, EachScenarioFrameDrawsWhatItDrew) {
                                   << std::dec << "):\n"
                                   << d.listing;
     }
+}
+
+// Placeholder labels never pile up: on every frame of every golden
+// scenario no two labels overlap and none is cut by the screen's edge.
+TEST(DrawListGolden, NoLabelOverlapsAnotherOrLeavesTheScreen) {
+    const std::filesystem::path dir = supporttest::SimHarness::scenario("first-launch.txt").parent_path();
+    std::size_t frames = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        for (const auto& [dump, d] : drawnAtDumps(entry.path().filename().string())) {
+            ++frames;
+            const std::vector<eng::LabelRequest>& labels = d.frame.labels;
+            const std::string where = entry.path().filename().string() + " at " + dump + ": ";
+            for (std::size_t i = 0; i < labels.size(); ++i) {
+                const eng::Rect& a = labels[i].box;
+                EXPECT_TRUE(a.minX() >= 0 && a.minY() >= 0 && a.maxX() <= d.frame.output.width &&
+                            a.maxY() <= d.frame.output.height)
+                    << where << "\"" << labels[i].text << "\" is cut by the screen's edge";
+                for (std::size_t j = i + 1; j < labels.size(); ++j) {
+                    const eng::Rect& b = labels[j].box;
+                    EXPECT_FALSE(a.minX() < b.maxX() && b.minX() < a.maxX() && a.minY() < b.maxY() &&
+                                 b.minY() < a.maxY())
+                        << where << "\"" << labels[i].text << "\" overlaps \"" << labels[j].text << "\"";
+                }
+            }
+        }
+    }
+    EXPECT_GT(frames, 10u);
 }
 
 // The hash sees what it should: the same list twice is one figure; a moved

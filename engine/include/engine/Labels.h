@@ -39,10 +39,11 @@ struct LabelSpot {
 // labels of what a player taps come first, topmost first, each at its
 // picture (moved inward where the screen's edge cuts it, while its middle
 // stays on what is shown of the picture); then each worn item's label once,
-// at the first place near its picture where it collides with no other label
-// nor with a tapped picture, and does not crowd: no square of 100 pixels
-// ever holds more than five worn labels (a face wearing a dozen things
-// stays readable; what finds no room is left out).
+// at the first place near its picture where it collides with no other label,
+// no tapped picture and no other worn picture, and does not crowd: no
+// square of 100 pixels ever holds more than five worn labels. Worn items
+// piled on a face show what they are by shape and colour; a label goes only
+// to a free place beside its picture (what finds none is left out).
 std::vector<std::optional<Vec2>> placeLabels(const std::vector<LabelSpot>& spots, const Rect& screen);
 
 namespace labels {

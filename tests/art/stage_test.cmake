@@ -1,0 +1,41 @@
+# The web page's asset folder with the test art (apps/web/stage-assets.cmake):
+# the game's own files without the list of names, the art's files of the
+# names the game uses over them, and nothing else of the art folder.
+# Usage: cmake -DROOT=... -DART=... -DWORK=... -P stage_test.cmake
+set(out "${WORK}/page-assets")
+execute_process(COMMAND ${CMAKE_COMMAND} -DASSETS=${ROOT}/assets -DART=${ART} -DOUT=${out} -DLIST=${out}.list
+                        -P ${ROOT}/apps/web/stage-assets.cmake RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "stage-assets.cmake failed: ${status}")
+endif()
+file(READ "${out}.list" first)
+file(TIMESTAMP "${out}.list" stamp)
+foreach(present pictures.tsv "particles" "Setting-Button.png" "Cloud-2.png" "SeaSide (1).mp3" steam.plist)
+  if(NOT EXISTS "${out}/${present}")
+    message(FATAL_ERROR "the page's assets lack ${present}")
+  endif()
+endforeach()
+foreach(absent asset-names.txt "Bird_5.png" "Bird-5.png" "ohwow.mp3" readme.txt particles/readme.txt makeup)
+  if(EXISTS "${out}/${absent}")
+    message(FATAL_ERROR "the page's assets carry ${absent}")
+  endif()
+endforeach()
+file(SHA256 "${ART}/Setting-Button.png" art_sum)
+file(SHA256 "${out}/Setting-Button.png" page_sum)
+if(NOT art_sum STREQUAL page_sum)
+  message(FATAL_ERROR "the art's Setting-Button.png is not the page's")
+endif()
+file(GLOB carried RELATIVE "${out}" "${out}/*.png")
+list(LENGTH carried n)
+if(NOT n EQUAL 482)
+  message(FATAL_ERROR "the page carries ${n} pictures, the test art has 482 the game uses")
+endif()
+# Staged again from the same folders, the listing the link depends on stays as it was.
+execute_process(COMMAND ${CMAKE_COMMAND} -E sleep 1.1)
+execute_process(COMMAND ${CMAKE_COMMAND} -DASSETS=${ROOT}/assets -DART=${ART} -DOUT=${out} -DLIST=${out}.list
+                        -P ${ROOT}/apps/web/stage-assets.cmake)
+file(TIMESTAMP "${out}.list" again)
+if(NOT again STREQUAL stamp)
+  message(FATAL_ERROR "the listing was written again for the same folders")
+endif()
+file(REMOVE_RECURSE "${out}" "${out}.list")

@@ -27,7 +27,10 @@ Runtime::Runtime(RuntimeDef def) {
         if (!def.settingsPath.empty()) {
             state_->store.open(def.settingsPath);
             std::string reason;
-            if (def.createSettingsFile && !state_->store.createFile(reason)) {
+            if (def.createSettingsFile && !state_->store.refused().empty()) {
+                throw std::runtime_error(state_->store.refused());
+            }
+            if (def.createSettingsFile && !state_->store.canCreate(reason)) {
                 throw std::runtime_error("cannot create the store " + def.settingsPath.string() + ": " +
                                          reason);
             }

@@ -8,6 +8,7 @@
 #include <core/Startup.h>
 #include <engine/Application.h>
 #include <engine/Runtime.h>
+#include <engine/Settings.h>
 #include <headless/InProcessHost.h>
 #include <string>
 #include <utility>
@@ -42,11 +43,22 @@ std::optional<MonkeyResult> run(eng::host::HostVM& host, RunnerHooks hooks, cons
     trace.setFrame(0);
     app->onLaunch();
 
+    std::optional<MonkeyResult> result;
     if (monkeySession) {
-        return monkeySession->run();
+        result = monkeySession->run();
+    } else {
+        ScriptRunner(std::move(hooks), &trace).run(script);
     }
-    ScriptRunner(std::move(hooks), &trace).run(script);
-    return std::nullopt;
+    std::string lost;
+    if (!eng::settings().keep(lost)) {
+        const std::string message =
+            lost + "; the game played on from memory, and what it saved since is lost";
+        if (!result) {
+            throw StoreNotKept(message);
+        }
+        result->storeNotKept = message;
+    }
+    return result;
 }
 
 } // namespace

@@ -527,20 +527,21 @@ bool keepAside(const std::filesystem::path& shown, const std::filesystem::path& 
 // what other writers saved meanwhile (theirs, the file as it is now) against
 // what the file held when this process last read or wrote it (base). A key
 // this process changed since is its own (the last writer wins it), a key it
-// did not change is the file's; and a boolean another writer made true stays
-// true, whatever this process holds, unless this process itself saw it true
-// and set it false since (booleans are one-way flags: unlocks that go from
-// false to true, once each, by whichever writer).
+// did not change is the file's. Booleans are one-way flags (unlocks, which go
+// from false to true, once each, by whichever writer): a true on either side
+// stays true, unless this process itself saw it true and set it false since
+// (a reset it means).
 Map merged(const Map& base, const Map& ours, const Map& theirs) {
-    Map out = theirs;
     using Value = SettingsStore::Value;
     const Value yes(true);
+    Map out = theirs;
     for (const auto& [key, value] : ours) {
         const auto t = theirs.find(key);
         const auto b = base.find(key);
+        const bool sawTrue = b != base.end() && b->second == yes;
         const bool changed = b == base.end() || b->second != value;
-        if (t == theirs.end() || (changed && !(t->second == yes && value == Value(false) &&
-                                               (b == base.end() || b->second != yes)))) {
+        const bool theirsStands = t != theirs.end() && (!changed || (t->second == yes && !sawTrue));
+        if (value == yes || !theirsStands) {
             out.insert_or_assign(key, value);
         }
     }

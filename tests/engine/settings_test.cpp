@@ -975,10 +975,10 @@ TEST_F(SettingsTest, AProcessThatKeepsTheStoreOpenKeepsNoOtherOut) {
     EXPECT_TRUE(log_.warnings().empty());
 }
 
-// Booleans are one-way flags: one another writer made true stays true over a
-// false of this process's, unless this process saw it true and set it false
-// since (a reset it means); other keys are the last writer's when both
-// changed them, the file's when only the other did.
+// Booleans are one-way flags: a true of either writer stays true, unless
+// this process saw it true and set it false since (a reset it means); other
+// keys are the last writer's when both changed them, the file's when only
+// the other did.
 TEST(SettingsMerge, AFlagAnyWriterMadeTrueStaysTrue) {
     struct Case {
         const char* name;
@@ -992,9 +992,14 @@ TEST(SettingsMerge, AFlagAnyWriterMadeTrueStaysTrue) {
          {{"tail", false}},
          {{"tail", true}},
          {{"tail", false}}},
-        {"their_reset_of_a_flag_we_did_not_change",
+        {"our_unlock_over_a_stale_false_of_theirs",
          {{"tail", true}},
          {{"tail", true}},
+         {{"tail", false}},
+         {{"tail", true}}},
+        {"their_false_over_our_unchanged_false",
+         {{"tail", false}},
+         {{"tail", false}},
          {{"tail", false}},
          {{"tail", false}}},
         {"their_key_we_never_had", {}, {{"a", 1}}, {{"a", 1}, {"b", 2}}, {{"a", 1}, {"b", 2}}},

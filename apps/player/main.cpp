@@ -155,6 +155,7 @@ int play(const player::Options& opts) {
         def.settingsPath = storeIn(scriptStore->path() / "settings.txt");
     } else {
         def.settingsPath = storeIn(player::storePath(opts));
+        def.settingsPathGiven = opts.store.has_value();
     }
     const auto clockSeed =
         static_cast<std::uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count() & 0xffffffffu);

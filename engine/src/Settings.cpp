@@ -384,11 +384,14 @@ bool looksOurs(std::string_view text) {
 
 // Only a regular file of a sane size is read. The open never blocks (a FIFO
 // at the path would otherwise wait for a writer for good), and the read stops
-// at the cap whatever the file claims its size is. A file that is not a
-// store's (a device, a folder, a file without the store's header, one that
-// cannot be opened) is foreign; an empty file, or one too large that begins
-// as a store, is a damaged store.
-Examined examine(const std::filesystem::path& path) {
+// at the cap whatever the file claims its size is. A device, a FIFO or a
+// socket is foreign: never read, moved or written. At a path the user named
+// (from User) so is anything else that is not a store's (a folder, a file
+// without the store's header, one that cannot be opened); at the program's
+// own path such a file can only be a damaged store. An empty file, or one
+// too large that begins as a store, is a damaged store.
+Examined examine(const std::filesystem::path& path, SettingsStore::PathFrom from) {
+    const bool given = from == SettingsStore::PathFrom::User;
     Examined out;
     const auto foreign = [&](std::string why) {
         out.found = Found::Foreign;
@@ -401,12 +404,13 @@ Examined examine(const std::filesystem::path& path) {
         out.error = std::move(why);
         return out;
     };
+    const auto unusable = [&](std::string why) { return given ? foreign("it " + why) : damaged(why); };
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
         if (errno == ENOENT) {
             return out;
         }
-        return foreign("cannot open it: " + errnoText());
+        return given ? foreign("cannot open it: " + errnoText()) : damaged("cannot open: " + errnoText());
     }
     struct FdCloser {
         int fd;
@@ -414,7 +418,10 @@ Examined examine(const std::filesystem::path& path) {
     } closer{fd};
     struct stat st {};
     if (::fstat(fd, &st) != 0) {
-        return foreign("cannot examine it: " + errnoText());
+        return unusable("cannot be examined: " + errnoText());
+    }
+    if (S_ISDIR(st.st_mode)) {
+        return unusable("is a folder, not a regular file");
     }
     if (!S_ISREG(st.st_mode)) {
         return foreign(std::string("it is ") + fileKind(st.st_mode) + ", not a regular file");
@@ -427,7 +434,7 @@ Examined examine(const std::filesystem::path& path) {
             if (errno == EINTR) {
                 continue;
             }
-            return foreign("cannot read it: " + errnoText());
+            return unusable("cannot be read: " + errnoText());
         }
         if (n == 0) {
             break;
@@ -438,13 +445,13 @@ Examined examine(const std::filesystem::path& path) {
                 std::max<std::uintmax_t>(static_cast<std::uintmax_t>(st.st_size), text.size());
             const std::string why = "is " + std::to_string(size) + " bytes, more than the " +
                                     std::to_string(kMaxFileBytes) + " a store may have";
-            return looksOurs(text) ? damaged(why) : foreign("it " + why);
+            return looksOurs(text) ? damaged(why) : unusable(why);
         }
     }
     if (text.empty()) {
         return damaged("the file is empty");
     }
-    if (!looksOurs(text)) {
+    if (given && !looksOurs(text)) {
         return foreign("it has no settings-store header: it begins " +
                        excerpt(std::string_view(text).substr(0, text.find('\n'))));
     }
@@ -561,7 +568,8 @@ SettingsStore::~SettingsStore() {
 // The open takes the lock for as long as it reads, and moves a damaged file
 // aside under it, so that no write of another process falls between the
 // read and the move.
-void SettingsStore::open(const std::filesystem::path& path, std::chrono::milliseconds lockWait) {
+void SettingsStore::open(const std::filesystem::path& path, std::chrono::milliseconds lockWait,
+                         PathFrom from) {
     std::lock_guard file(fileMutex_);
     // What the game flushed to the file open until now is written before
     // that file is let go.
@@ -572,13 +580,13 @@ void SettingsStore::open(const std::filesystem::path& path, std::chrono::millise
     // What is not a store's is left alone before anything is made beside it
     // (a lock file beside a device, a removal in its folder).
     const std::filesystem::path target = storeFile(path);
-    Examined found = examine(target);
+    Examined found = examine(target, from);
     const bool foreign = found.found == Found::Foreign;
     std::optional<HeldLock> lock;
     if (!foreign) {
         lock.emplace(withSuffix(target, ".lock"), lockWait);
         removeLeftovers(target, lock->state() == LockState::Held);
-        found = examine(target);
+        found = examine(target, from);
     }
     const bool busy = lock && lock->state() == LockState::Busy;
     std::string noSave;
@@ -606,6 +614,7 @@ void SettingsStore::open(const std::filesystem::path& path, std::chrono::millise
         std::lock_guard values(mutex_);
         path_ = noSave.empty() ? path : std::filesystem::path();
         file_ = target;
+        from_ = from;
         refused_ = found.found == Found::Foreign ? "settings store " + path.string() + " refused: " + noSave
                                                  : std::string();
         noSave_ = noSave.empty() ? std::string() : "settings store " + path.string() + ": " + noSave;
@@ -730,7 +739,7 @@ bool SettingsStore::writeNow(std::string* reason, bool traceFlush, bool onlyIfPe
     if (lock.state() == LockState::Busy) {
         return failed("it is " + busyText(lock.holder(), kLockWait));
     }
-    Examined found = examine(file_);
+    Examined found = examine(file_, from_);
     if (found.found == Found::Foreign) {
         return failed("it is no longer a settings store (" + found.error + "); it is left as it is");
     }

@@ -317,6 +317,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Damaged{"end_count_not_plain", kGood + "end 01\n"},
                       Damaged{"text_after_end", kGood + "end 1\nint temp2 1\n"},
                       Damaged{"end_in_first_format", kFirstFormatHeader + "int temp 1\nend 1\n"},
+                      Damaged{"no_header", "int temp 1\nend 1\n"},
                       Damaged{"missing_value", kGood + "int temp2\nend 2\n"},
                       Damaged{"missing_key", kGood + "bool\nend 2\n"},
                       Damaged{"binary", kGood + std::string("\x7f"
@@ -469,71 +470,88 @@ TEST_F(SettingsTest, WarningQuotesOnlyAPrefixOfBadText) {
     EXPECT_NE(warning.find("bad integer \"7777"), std::string::npos) << warning;
 }
 
-// Whatever sits at the path, the open neither blocks nor reads without end,
-// and what is not a store's file is refused: one warning names it, it is
-// never renamed, moved or written, nothing is made beside it, and the store
-// saves nothing (keep() says so). A store's file too large to be one is
-// damaged, and kept aside as such.
+// Whatever sits at the path, the open neither blocks nor reads without end.
+// What is not a store's file is refused: one warning names it, it is never
+// renamed, moved or written, nothing is made beside it, and the store saves
+// nothing (keep() says so). At a path the user named that is anything but a
+// store; at the program's own path a device or a FIFO, while a file or a
+// folder there can only be a damaged store and is kept aside as one.
 TEST_F(SettingsTest, WhatIsNotAStoreIsRefusedAndLeftAsItIs) {
+    using From = eng::SettingsStore::PathFrom;
     struct Case {
         const char* name;
         std::function<void(const fs::path&)> make;
         const char* reason;
+        bool refusedAtTheProgramsPath;
     };
     const std::vector<Case> cases = {
         {"text_file", [](const fs::path& p) { writeBytes(p, "# Glimmerfall\n\nA game.\n"); },
-         "no settings-store header: it begins '# Glimmerfall'"},
+         "no settings-store header: it begins '# Glimmerfall'", false},
         {"binary_file",
          [](const fs::path& p) {
              writeBytes(p, std::string("\x7f"
                                        "ELF\x02\x01\x00\xff",
                                        8));
          },
-         "no settings-store header"},
+         "no settings-store header", false},
         {"lines_without_header", [](const fs::path& p) { writeBytes(p, "int temp 1\nend 1\n"); },
-         "no settings-store header"},
+         "no settings-store header", false},
         {"huge_foreign_file", [](const fs::path& p) { fs::resize_file((writeBytes(p, "x"), p), 64u << 20); },
-         "bytes, more than"},
-        {"folder", [](const fs::path& p) { fs::create_directory(p); }, "a folder"},
-        {"fifo", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }, "a FIFO"},
+         "bytes, more than", false},
+        {"folder", [](const fs::path& p) { fs::create_directory(p); }, "a folder", false},
+        {"fifo", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }, "a FIFO", true},
         {"link_to_dev_null", [](const fs::path& p) { fs::create_symlink("/dev/null", p); },
-         "a character device"},
+         "a character device", true},
         {"link_to_dev_zero", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); },
-         "a character device"},
+         "a character device", true},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const fs::path folder = dir_ / c.name;
-        fs::create_directory(folder);
-        const fs::path path = folder / "store.txt";
-        c.make(path);
-        const auto type = fs::symlink_status(path).type();
-        const std::string bytes = fs::is_regular_file(fs::symlink_status(path)) && fs::file_size(path) < 100
-                                      ? readBytes(path)
-                                      : std::string();
-        // Checked in the child, which captured the warning.
-        const int status = statusWithin(10, [&] {
-            settings().open(path);
-            settings().setBool("neckless", true);
-            const bool flushed = settings().flush();
-            std::string why;
-            const bool kept = settings().keep(why);
-            settings().close();
-            const auto w = log_.warnings();
-            if (w.size() != 1 || !contains(w[0], path.string() + " refused") || !contains(w[0], c.reason) ||
-                !contains(w[0], "nothing will be saved")) {
-                std::fprintf(stderr, "%s\n", w.empty() ? "no warning" : w[0].c_str());
-                return 1;
+    for (const From from : {From::User, From::Program}) {
+        for (const Case& c : cases) {
+            const bool refused = from == From::User || c.refusedAtTheProgramsPath;
+            SCOPED_TRACE(std::string(c.name) +
+                         (from == From::User ? " at a path the user named" : " at the program's path"));
+            const fs::path folder =
+                dir_ / (std::string(c.name) + (from == From::User ? "-user" : "-program"));
+            fs::create_directory(folder);
+            const fs::path path = folder / "store.txt";
+            c.make(path);
+            const auto type = fs::symlink_status(path).type();
+            const std::string bytes =
+                fs::is_regular_file(fs::symlink_status(path)) && fs::file_size(path) < 100 ? readBytes(path)
+                                                                                           : std::string();
+            // Checked in the child, which captured the warning.
+            const int status = statusWithin(10, [&] {
+                settings().open(path, eng::SettingsStore::kLockWait, from);
+                settings().setBool("neckless", true);
+                const bool flushed = settings().flush();
+                std::string why;
+                const bool kept = settings().keep(why);
+                settings().close();
+                const auto w = log_.warnings();
+                if (!refused) {
+                    return w.size() == 1 && contains(w[0], "kept as") && flushed && kept ? 0 : 3;
+                }
+                if (w.size() != 1 || !contains(w[0], path.string() + " refused") ||
+                    !contains(w[0], c.reason) || !contains(w[0], "nothing will be saved")) {
+                    std::fprintf(stderr, "%s\n", w.empty() ? "no warning" : w[0].c_str());
+                    return 1;
+                }
+                return !flushed && !kept && contains(why, "not a settings store") ? 0 : 2;
+            });
+            ASSERT_NE(status, -1) << "open blocked or read without end";
+            EXPECT_EQ(status, 0) << (refused ? "not refused with one warning naming it and the reason"
+                                             : "not kept aside as a damaged store");
+            if (!refused) {
+                EXPECT_EQ(fs::symlink_status(path.string() + ".corrupt").type(), type);
+                EXPECT_TRUE(fs::is_regular_file(path)); // the new store
+                continue;
             }
-            return !flushed && !kept && contains(why, "not a settings store") ? 0 : 2;
-        });
-        ASSERT_NE(status, -1) << "open blocked or read without end";
-        EXPECT_EQ(status, 0) << "not refused with one warning naming it and the reason";
-        EXPECT_EQ(fs::symlink_status(path).type(), type);
-        if (!bytes.empty()) {
-            EXPECT_EQ(readBytes(path), bytes);
+            EXPECT_EQ(fs::symlink_status(path).type(), type);
+            if (!bytes.empty()) {
+                EXPECT_EQ(readBytes(path), bytes);
+            }
+            EXPECT_EQ(namesIn(folder), std::vector<std::string>{"store.txt"});
         }
-        EXPECT_EQ(namesIn(folder), std::vector<std::string>{"store.txt"});
     }
     EXPECT_FALSE(fs::exists("/dev/null.lock"));
     EXPECT_FALSE(fs::exists("/dev/null.corrupt"));
@@ -587,6 +605,14 @@ TEST_F(SettingsTest, DamagedFileThatCannotBeMovedAsideLeavesTheSearchAndRunsFrom
         EXPECT_EQ(readBytes(c.store), damaged);
         settings().close();
     }
+}
+
+TEST_F(SettingsTest, UnreadableFileIsKeptAsideToo) {
+    fs::create_directory(path_); // opens, but cannot be read as a file
+    settings().open(path_);
+    EXPECT_TRUE(settings().snapshot().empty());
+    EXPECT_TRUE(fs::is_directory(corrupt()));
+    EXPECT_EQ(log_.warnings().size(), 1u);
 }
 
 TEST_F(SettingsTest, EarlierDamagedCopyIsNotOverwritten) {

@@ -29,6 +29,7 @@ std::optional<MonkeyResult> run(eng::host::HostVM& host, RunnerHooks hooks, cons
     def.log = monkeySession ? monkeySession->logSink() : &log;
     def.trace = monkeySession ? monkeySession->traceSink() : trace.sink();
     def.settingsPath = storePath;
+    def.settingsPathGiven = opts.store.has_value();
     def.createSettingsFile = true;
     def.randomSeed = opts.seed;
     def.assetSearchPaths = sim::assetSearchPaths(opts.assets);

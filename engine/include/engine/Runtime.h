@@ -57,6 +57,10 @@ struct RuntimeDef {
     trace::Sink trace{};
     // The settings store's file; empty: the store stays in memory.
     std::filesystem::path settingsPath{};
+    // Whether the user named that path (a command line's --store) rather
+    // than the program (its own files folder): what is not a store there is
+    // refused, not kept aside as a damaged store (Settings.h).
+    bool settingsPathGiven = false;
     // The store must be one the program can save to: a path that is not a
     // store's (Settings.h: refused) makes the runtime throw, naming it, and so
     // does a store file that does not exist yet and cannot be made there

@@ -11,9 +11,10 @@
 // aside as PATH.corrupt with one warning line, and a file cut short still
 // yields the keys of its whole lines before the cut (the warning names
 // them), anything else damaged an empty store. Anything that is not a
-// store's (a file without the header, a folder, a device, a FIFO, a file
-// that cannot be opened) is refused: it is never read as a store, renamed
-// or written, one warning names it and the store saves nothing (refused()).
+// store's (at a path the user named: a file without the header, a folder,
+// a file that cannot be opened; at any path: a device, a FIFO) is refused:
+// it is never read as a store, renamed or written, one warning names it and
+// the store saves nothing (refused()).
 // Thread-safe.
 //
 // Several processes may save to one store. Each write takes an advisory
@@ -75,7 +76,15 @@ class SettingsStore {
     // another process writes the store, waits up to lockWait for it (then
     // reads it anyway, and leaves a damaged file to the first write). A file
     // open before is let go as close() does; a batch open then ends.
-    void open(const std::filesystem::path& path, std::chrono::milliseconds lockWait = kLockWait);
+    //
+    // from says who chose the path. A path the user named (a command line's
+    // --store) holds a store or nothing: anything else there is refused
+    // (above). At the program's own path (its files folder) a regular file
+    // or a folder that is not a store's can only be a damaged store, and is
+    // kept aside as one; a device, a FIFO or a socket is refused there too.
+    enum class PathFrom { Program, User };
+    void open(const std::filesystem::path& path, std::chrono::milliseconds lockWait = kLockWait,
+              PathFrom from = PathFrom::Program);
     // Commits what was flushed, lets go of the file and drops every key.
     void close();
     // The file the store saves to; empty when it saves nothing (none was
@@ -162,6 +171,7 @@ class SettingsStore {
     // read or wrote it (what a write merges against), and which process
     // opened the store (a forked child must not write its parent's keys).
     std::filesystem::path file_;
+    PathFrom from_ = PathFrom::Program;
     Map base_;
     pid_t owner_ = 0;
 

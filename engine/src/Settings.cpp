@@ -700,8 +700,9 @@ void SettingsStore::set(std::string_view key, Value value, std::string_view show
 // Takes what is in memory now and writes it, merged with what other writers
 // saved meanwhile, under the store's lock; every flush that waited is covered
 // by it. A write that fails stays due: the next flush, and close(), try again
-// (onlyIfPending: nothing is written unless a flush waits or a write failed).
-bool SettingsStore::writeNow(std::string* reason, bool traceFlush, bool onlyIfPending) {
+// (onlyIfPending: nothing is written unless a flush waits or a write failed;
+// onlyIfItAdds: the file is written only when the merge adds to it).
+bool SettingsStore::writeNow(std::string* reason, bool traceFlush, bool onlyIfPending, bool onlyIfItAdds) {
     std::filesystem::path shown;
     Map ours;
     {
@@ -709,7 +710,9 @@ bool SettingsStore::writeNow(std::string* reason, bool traceFlush, bool onlyIfPe
         if (onlyIfPending && !pending_ && !failed_) {
             return true;
         }
-        pending_ = false;
+        if (!onlyIfItAdds) {
+            pending_ = false;
+        }
         shown = path_;
         if (!shown.empty()) {
             ours = values_;
@@ -723,7 +726,6 @@ bool SettingsStore::writeNow(std::string* reason, bool traceFlush, bool onlyIfPe
     if (shown.empty()) {
         return false;
     }
-    writesInProcess.fetch_add(1, std::memory_order_relaxed);
     const auto failed = [&](const std::string& why) {
         log::warn("settings store %s not saved: %s", shown.c_str(), why.c_str());
         if (reason) {
@@ -751,9 +753,13 @@ bool SettingsStore::writeNow(std::string* reason, bool traceFlush, bool onlyIfPe
         }
     }
     Map out = merged(base_, ours, found.keys);
-    WriteError failure;
-    if (!writeAtomically(file_, serialize(out), failure)) {
-        return failed(failure.step + ": " + errnoText(failure.error));
+    const bool adds = found.found != Found::Ours || found.parsed != Parsed::Whole || out != found.keys;
+    if (adds || !onlyIfItAdds) {
+        writesInProcess.fetch_add(1, std::memory_order_relaxed);
+        WriteError failure;
+        if (!writeAtomically(file_, serialize(out), failure)) {
+            return failed(failure.step + ": " + errnoText(failure.error));
+        }
     }
     // What other writers saved reaches this process's memory too, unless it
     // wrote the key meanwhile.
@@ -831,6 +837,11 @@ bool SettingsStore::keep(std::string& reason) {
     std::lock_guard lock(mutex_);
     reason = lost_;
     return lost_.empty();
+}
+
+void SettingsStore::takeIn() {
+    std::lock_guard file(fileMutex_);
+    writeNow(nullptr, false, false, true);
 }
 
 std::string SettingsStore::refused() const {

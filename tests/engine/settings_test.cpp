@@ -1193,6 +1193,29 @@ TEST_F(SettingsTest, ASymbolicLinkIsWrittenThroughToItsTarget) {
     EXPECT_TRUE(log_.warnings().empty());
 }
 
+// Told that another writer saved (another tab of a page), the store takes
+// its keys in; it writes the file only when it holds what the file lacks, so
+// two stores told of each other's writes settle.
+TEST_F(SettingsTest, TakingInAnotherWritersFileWritesOnlyWhatItAdds) {
+    settings().open(path_);
+    settings().setBool("neckless", true);
+    ASSERT_TRUE(settings().flush());
+    const std::uint64_t writes = settings().fileWrites();
+
+    writeBytes(path_, written({{"neckless", true}, {"set_language", 4}})); // the other's write
+    settings().takeIn();
+    EXPECT_EQ(settings().fileWrites(), writes);
+    EXPECT_EQ(settings().getInt("set_language"), 4);
+
+    writeBytes(path_, written({{"neckless", false}, {"set_language", 4}, {"tail", true}})); // a stale false
+    settings().takeIn();
+    EXPECT_EQ(settings().fileWrites(), writes + 1);
+    const Values both{{"neckless", true}, {"set_language", 4}, {"tail", true}};
+    EXPECT_EQ(readBytes(path_), written(both));
+    EXPECT_EQ(settings().snapshot(), both);
+    EXPECT_TRUE(log_.warnings().empty());
+}
+
 // A process that waits for a store gets it once the holder lets go, and
 // keeps what the holder saved.
 TEST_F(SettingsTest, ProcessWaitingForAStoreGetsItOnceLetGo) {

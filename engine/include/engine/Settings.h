@@ -120,6 +120,13 @@ class SettingsStore {
     // A store that never opened a file keeps nothing and is not asked.
     bool keep(std::string& reason);
 
+    // Takes in what other writers saved in the file now (another tab of a
+    // page told of it): their keys reach this store's, merged as a write
+    // merges, and the file is written only when this store holds what it
+    // lacks (an unlock of its own), so two stores told of each other's
+    // writes settle instead of writing back and forth.
+    void takeIn();
+
     // Why open() refused the path ("settings store PATH refused: it is not a
     // settings store (...)"); empty when it did not.
     std::string refused() const;
@@ -160,7 +167,7 @@ class SettingsStore {
     // Writes what is in memory now, merged with the file (onlyIfPending:
     // only when a flush waits for it or a write failed); the file mutex is
     // held. reason gets the error's text.
-    bool writeNow(std::string* reason, bool traceFlush, bool onlyIfPending);
+    bool writeNow(std::string* reason, bool traceFlush, bool onlyIfPending, bool onlyIfItAdds = false);
 
     // Serialises whole writes (and open/close against them). Kept apart
     // from the value mutex so that a write, which waits for the disk, never

@@ -16,6 +16,8 @@
 //                   returned keeps the unlock, many times over
 //   tabs-store      two tabs on one store: an unlock of one and a language
 //                   of the other are both kept, whichever wrote last
+//   cut-store       a store cut before its first-run marker keeps the unlocks
+//                   before the cut
 //   damaged-store   a store in the browser's storage that cannot be read
 //                   is kept aside with the desktop's warning; the game starts
 //                   from defaults
@@ -480,6 +482,33 @@ const cases = {
             assert.deepStrictEqual(tab.log.errors, [], "a tab's console shows errors");
         }
         return c;
+    },
+
+    async "cut-store"(site) {
+        // A store file cut inside its "temp" line (a write the tab never
+        // finished): the first-run marker is gone, the unlock before it kept.
+        // The next load keeps the unlock, as the desktop does.
+        const tab = await openGame(site, "?seed=1");
+        const page = tab.page;
+        await page.waitForFunction(function () { return glimmerfall.state().frame > 0; }, { timeout: 10000 });
+        await page.evaluate(function () {
+            const file = Module.persistentFolder + "/settings.store";
+            const text = Module.FS.readFile(file, { encoding: "utf8" }).replace("bool neckless false\n",
+                                                                                 "bool neckless true\n");
+            Module.FS.writeFile(file, text.substring(0, text.indexOf("int temp 1\n") + 5));
+            Module.gfWeb.writeBack();
+            return glimmerfall.written();
+        });
+        tab.log.warnings.length = 0;
+        await page.reload();
+        await page.evaluate(function () { return glimmerfall.ready.then(function () {}); });
+        const after = await state(page);
+        assert.strictEqual(after.store.neckless, true, "the unlock before the cut is lost");
+        assert.strictEqual(after.store.temp, 1, "the marker was not written back");
+        const warning = tab.log.warnings.find(function (w) { return w.includes("is cut short"); });
+        assert.ok(warning && warning.includes("neckless"), "no warning naming what was kept: " +
+                  JSON.stringify(tab.log.warnings));
+        return tab;
     },
 
     async "damaged-store"(site) {

@@ -12,6 +12,7 @@
 #include <engine/Director.h>
 #include <engine/Log.h>
 #include <engine/Runtime.h>
+#include <engine/Settings.h>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -155,6 +156,7 @@ int play(const player::Options& opts) {
         def.settingsPath = storeIn(scriptStore->path() / "settings.txt");
     } else {
         def.settingsPath = storeIn(player::storePath(opts));
+        def.settingsPathGiven = opts.store.has_value();
     }
     const auto clockSeed =
         static_cast<std::uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count() & 0xffffffffu);
@@ -164,6 +166,19 @@ int play(const player::Options& opts) {
     const std::string lang = opts.lang.empty() ? player::languageFromLocale(std::getenv("LANG")) : opts.lang;
     def.languageCode = lang;
     eng::Runtime runtime(std::move(def));
+    // A path that is not a store's is named and left alone; a store that
+    // cannot be written is played from memory, and said so at the end.
+    if (const std::string refused = eng::settings().refused(); !refused.empty()) {
+        throw std::runtime_error(refused);
+    }
+    const auto sayIfNotKept = [] {
+        std::string lost;
+        if (!eng::settings().keep(lost)) {
+            std::fprintf(stderr,
+                         "glimmerfall: %s; the game played on from memory, and what it saved since is lost\n",
+                         lost.c_str());
+        }
+    };
 
     const SDL_Point size = platform.windowSize();
     eng::director().setView(std::make_unique<eng::View>(
@@ -193,6 +208,7 @@ int play(const player::Options& opts) {
     if (!script) {
         loop.run();
         finishRecording();
+        sayIfNotKept();
         return 0;
     }
 
@@ -237,6 +253,7 @@ int play(const player::Options& opts) {
         std::fprintf(stderr, "glimmerfall: the window was closed; the script stopped\n");
     }
     finishRecording();
+    sayIfNotKept();
     return 0;
 }
 

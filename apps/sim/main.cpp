@@ -128,6 +128,10 @@ int reportMonkey(const sim::Options& opts, const sim::MonkeyResult& result, sim:
                      result.violation.c_str(), reproPath(opts).c_str());
         return kExitMonkeyFault;
     }
+    if (!result.storeNotKept.empty()) {
+        std::fprintf(stderr, "glimmerfall-sim: %s\n", result.storeNotKept.c_str());
+        return kExitFailure;
+    }
     return 0;
 }
 
@@ -151,10 +155,19 @@ int play(const sim::Options& opts, const sim::Script& script) {
     sim::TraceLogSink log(trace);
     {
         WarningSummary summary(log);
-        const auto monkey = sim::playSession(opts, script, storePath, trace, log,
-                                             opts.monkey ? std::optional(monkeyOptions(opts)) : std::nullopt);
-        if (monkey) {
-            status = reportMonkey(opts, *monkey, trace);
+        try {
+            const auto monkey =
+                sim::playSession(opts, script, storePath, trace, log,
+                                 opts.monkey ? std::optional(monkeyOptions(opts)) : std::nullopt);
+            if (monkey) {
+                status = reportMonkey(opts, *monkey, trace);
+            }
+        } catch (const sim::StoreNotKept& e) {
+            // The script ran to its end: its trace is whole.
+            trace.flush();
+            std::fflush(stdout);
+            std::fprintf(stderr, "glimmerfall-sim: %s\n", e.what());
+            status = kExitFailure;
         }
     }
     if (!trace.flush()) {

@@ -25,9 +25,14 @@ Runtime::Runtime(RuntimeDef def) {
         state_ = std::make_unique<EngineState>(def);
         detail::current.store(state_.get(), std::memory_order_release);
         if (!def.settingsPath.empty()) {
-            state_->store.open(def.settingsPath);
+            state_->store.open(def.settingsPath, SettingsStore::kLockWait,
+                               def.settingsPathGiven ? SettingsStore::PathFrom::User
+                                                     : SettingsStore::PathFrom::Program);
             std::string reason;
-            if (def.createSettingsFile && !state_->store.createFile(reason)) {
+            if (def.createSettingsFile && !state_->store.refused().empty()) {
+                throw std::runtime_error(state_->store.refused());
+            }
+            if (def.createSettingsFile && !state_->store.canCreate(reason)) {
                 throw std::runtime_error("cannot create the store " + def.settingsPath.string() + ": " +
                                          reason);
             }

@@ -278,7 +278,68 @@ void removeLeftovers(const std::filesystem::path& target, bool locked) {
     }
 }
 
-enum class ReadResult { Ok, Absent, Failed };
+// Lets go of a lock lockStore took. The lock file is removed while the lock
+// is still held, so that a process waiting for it finds the name gone (or a
+// new file) once it gets it.
+void unlockStore(StoreLock& lock, const std::filesystem::path& lockPath) {
+    if (lock.state == LockState::Held) {
+        ::unlink(lockPath.c_str());
+    }
+    if (lock.fd >= 0) {
+        ::close(lock.fd);
+    }
+    lock = {};
+}
+
+// The lock of one step (an open's read, a write): taken when the step
+// begins, let go when it ends, so that processes on one store take turns
+// write by write instead of one keeping the store for a whole session.
+class HeldLock {
+  public:
+    HeldLock(std::filesystem::path lockPath, std::chrono::milliseconds wait)
+        : path_(std::move(lockPath)), lock_(lockStore(path_, wait)) {}
+    ~HeldLock() { unlockStore(lock_, path_); }
+    HeldLock(const HeldLock&) = delete;
+    HeldLock& operator=(const HeldLock&) = delete;
+
+    LockState state() const { return lock_.state; }
+    pid_t holder() const { return lock_.holder; }
+
+  private:
+    std::filesystem::path path_;
+    StoreLock lock_;
+};
+
+// "in use by another process (process N) for more than T ms".
+std::string busyText(pid_t holder, std::chrono::milliseconds wait) {
+    const std::string who = holder > 0 ? " (process " + std::to_string(holder) + ")" : "";
+    return "in use by another process" + who + ", still after " + std::to_string(wait.count()) + " ms";
+}
+
+// How many links a path may go through before its file is reached; the
+// system's own bound on a chain.
+constexpr int kMaxLinks = 40;
+
+// The file a store path names: the path itself, or the last target of a
+// chain of symbolic links (each relative to its link's folder), so that a
+// write replaces that target in its own folder and the link stays. A chain
+// longer than the system's bound (a loop) stays the path; opening it then
+// fails and says why.
+std::filesystem::path storeFile(const std::filesystem::path& path) {
+    std::filesystem::path file = path;
+    for (int hop = 0; hop < kMaxLinks; ++hop) {
+        std::error_code ec;
+        if (!std::filesystem::is_symlink(std::filesystem::symlink_status(file, ec)) || ec) {
+            return file;
+        }
+        const std::filesystem::path to = std::filesystem::read_symlink(file, ec);
+        if (ec) {
+            return file;
+        }
+        file = to.is_absolute() ? to : folderOf(file) / to;
+    }
+    return path;
+}
 
 const char* fileKind(mode_t mode) {
     if (S_ISDIR(mode)) {
@@ -299,17 +360,57 @@ const char* fileKind(mode_t mode) {
     return "not a regular file";
 }
 
+// What is at a store's path.
+enum class Found {
+    Absent,
+    Ours,    // a file of the store's (parsed says how whole)
+    Foreign, // anything else: never read as a store, moved or written
+};
+
+struct Examined {
+    Found found = Found::Absent;
+    Parsed parsed = Parsed::Whole;
+    Map keys;          // what loads from it
+    std::string error; // why it is not whole, or why it is not ours
+};
+
+// Every header the store ever wrote begins so; a file that does, or a part
+// of the header alone, is a store's, damaged or not.
+constexpr std::string_view kHeaderStart = "# settings store";
+
+bool looksOurs(std::string_view text) {
+    return text.starts_with(kHeaderStart) || (!text.empty() && kHeader.starts_with(text));
+}
+
 // Only a regular file of a sane size is read. The open never blocks (a FIFO
 // at the path would otherwise wait for a writer for good), and the read stops
-// at the cap whatever the file claims its size is.
-ReadResult readFile(const std::filesystem::path& path, std::string& text, std::string& error) {
+// at the cap whatever the file claims its size is. A device, a FIFO or a
+// socket is foreign: never read, moved or written. At a path the user named
+// (from User) so is anything else that is not a store's (a folder, a file
+// without the store's header, one that cannot be opened); at the program's
+// own path such a file can only be a damaged store. An empty file, or one
+// too large that begins as a store, is a damaged store.
+Examined examine(const std::filesystem::path& path, SettingsStore::PathFrom from) {
+    const bool given = from == SettingsStore::PathFrom::User;
+    Examined out;
+    const auto foreign = [&](std::string why) {
+        out.found = Found::Foreign;
+        out.error = std::move(why);
+        return out;
+    };
+    const auto damaged = [&](std::string why) {
+        out.found = Found::Ours;
+        out.parsed = Parsed::Damaged;
+        out.error = std::move(why);
+        return out;
+    };
+    const auto unusable = [&](std::string why) { return given ? foreign("it " + why) : damaged(why); };
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
         if (errno == ENOENT) {
-            return ReadResult::Absent;
+            return out;
         }
-        error = "cannot open: " + errnoText();
-        return ReadResult::Failed;
+        return given ? foreign("cannot open it: " + errnoText()) : damaged("cannot open: " + errnoText());
     }
     struct FdCloser {
         int fd;
@@ -317,22 +418,15 @@ ReadResult readFile(const std::filesystem::path& path, std::string& text, std::s
     } closer{fd};
     struct stat st {};
     if (::fstat(fd, &st) != 0) {
-        error = "cannot examine: " + errnoText();
-        return ReadResult::Failed;
+        return unusable("cannot be examined: " + errnoText());
+    }
+    if (S_ISDIR(st.st_mode)) {
+        return unusable("is a folder, not a regular file");
     }
     if (!S_ISREG(st.st_mode)) {
-        error = std::string("is ") + fileKind(st.st_mode) + ", not a regular file";
-        return ReadResult::Failed;
+        return foreign(std::string("it is ") + fileKind(st.st_mode) + ", not a regular file");
     }
-    const auto tooLarge = [&](std::uintmax_t size) {
-        error = "is " + std::to_string(size) + " bytes, more than the " + std::to_string(kMaxFileBytes) +
-                " a store may have";
-        return ReadResult::Failed;
-    };
-    if (st.st_size > 0 && static_cast<std::uintmax_t>(st.st_size) > kMaxFileBytes) {
-        return tooLarge(static_cast<std::uintmax_t>(st.st_size));
-    }
-    text.clear();
+    std::string text;
     char buffer[8192];
     for (;;) {
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
@@ -340,18 +434,30 @@ ReadResult readFile(const std::filesystem::path& path, std::string& text, std::s
             if (errno == EINTR) {
                 continue;
             }
-            error = "cannot read: " + errnoText();
-            return ReadResult::Failed;
+            return unusable("cannot be read: " + errnoText());
         }
         if (n == 0) {
             break;
         }
         text.append(buffer, static_cast<std::size_t>(n));
         if (text.size() > kMaxFileBytes) {
-            return tooLarge(text.size());
+            const std::uintmax_t size =
+                std::max<std::uintmax_t>(static_cast<std::uintmax_t>(st.st_size), text.size());
+            const std::string why = "is " + std::to_string(size) + " bytes, more than the " +
+                                    std::to_string(kMaxFileBytes) + " a store may have";
+            return looksOurs(text) ? damaged(why) : unusable(why);
         }
     }
-    return ReadResult::Ok;
+    if (text.empty()) {
+        return damaged("the file is empty");
+    }
+    if (given && !looksOurs(text)) {
+        return foreign("it has no settings-store header: it begins " +
+                       excerpt(std::string_view(text).substr(0, text.find('\n'))));
+    }
+    out.found = Found::Ours;
+    out.parsed = SettingsStore::parseUpToCut(text, out.keys, out.error);
+    return out;
 }
 
 // A damaged file is never destroyed: it is renamed to PATH.corrupt, or to
@@ -382,15 +488,71 @@ std::optional<std::filesystem::path> freeCorruptName(const std::filesystem::path
 
 // What the store loads from a file that is not whole: the keys before a cut,
 // or nothing.
-std::string whatLoads(Parsed parsed, std::size_t keys) {
-    if (parsed != Parsed::Cut || keys == 0) {
+std::string whatLoads(Parsed parsed, const Map& keys) {
+    if (parsed != Parsed::Cut || keys.empty()) {
         return parsed == Parsed::Cut ? "no key before the cut, starting empty" : "starting empty";
     }
-    return std::to_string(keys) + (keys == 1 ? " key" : " keys") + " before the cut loaded";
+    constexpr std::size_t kNamed = 20; // a store the game writes has fewer keys
+    std::string names;
+    std::size_t n = 0;
+    for (const auto& [key, value] : keys) {
+        if (n++ == kNamed) {
+            names += ", ...";
+            break;
+        }
+        names += (names.empty() ? "" : ", ") + excerpt(key);
+    }
+    return std::to_string(keys.size()) + (keys.size() == 1 ? " key" : " keys") + " before the cut loaded (" +
+           names + ")";
 }
 
 const char* damageWord(Parsed parsed) {
     return parsed == Parsed::Cut ? "cut short" : "damaged";
+}
+
+// Moves a damaged store file aside (shown is the name the program gave, file
+// the file it names), saying what loads from it; false, with a warning, when
+// it cannot be moved: writing at the path would then overwrite the only copy.
+bool keepAside(const std::filesystem::path& shown, const std::filesystem::path& file, const Examined& found) {
+    std::string why;
+    const std::optional<std::filesystem::path> aside = freeCorruptName(file, why);
+    if (aside && ::rename(file.c_str(), aside->c_str()) == 0) {
+        log::warn("settings store %s is %s (%s); kept as %s, %s", shown.c_str(), damageWord(found.parsed),
+                  found.error.c_str(), aside->c_str(), whatLoads(found.parsed, found.keys).c_str());
+        return true;
+    }
+    if (aside) {
+        why = "cannot rename it to " + aside->string() + ": " + errnoText();
+    }
+    log::warn("settings store %s is %s (%s) and cannot be moved aside (%s); %s, nothing will be saved",
+              shown.c_str(), damageWord(found.parsed), found.error.c_str(), why.c_str(),
+              whatLoads(found.parsed, found.keys).c_str());
+    return false;
+}
+
+// What a write puts in the file: what this process holds (ours), merged with
+// what other writers saved meanwhile (theirs, the file as it is now) against
+// what the file held when this process last read or wrote it (base). A key
+// this process changed since is its own (the last writer wins it), a key it
+// did not change is the file's. Booleans are one-way flags (unlocks, which go
+// from false to true, once each, by whichever writer): a true on either side
+// stays true, unless this process itself saw it true and set it false since
+// (a reset it means).
+Map merged(const Map& base, const Map& ours, const Map& theirs) {
+    using Value = SettingsStore::Value;
+    const Value yes(true);
+    Map out = theirs;
+    for (const auto& [key, value] : ours) {
+        const auto t = theirs.find(key);
+        const auto b = base.find(key);
+        const bool sawTrue = b != base.end() && b->second == yes;
+        const bool changed = b == base.end() || b->second != value;
+        const bool theirsStands = t != theirs.end() && (!changed || (t->second == yes && !sawTrue));
+        if (value == yes || !theirsStands) {
+            out.insert_or_assign(key, value);
+        }
+    }
+    return out;
 }
 
 } // namespace
@@ -403,106 +565,89 @@ SettingsStore::~SettingsStore() {
     close();
 }
 
-void SettingsStore::open(const std::filesystem::path& path, std::chrono::milliseconds lockWait) {
+// The open takes the lock for as long as it reads, and moves a damaged file
+// aside under it, so that no write of another process falls between the
+// read and the move.
+void SettingsStore::open(const std::filesystem::path& path, std::chrono::milliseconds lockWait,
+                         PathFrom from) {
     std::lock_guard file(fileMutex_);
     // What the game flushed to the file open until now is written before
     // that file is let go.
-    if (lockFd_ < 0 || lockOwner_ == ::getpid()) {
+    if (owner_ == ::getpid()) {
         writeNow(nullptr, false, true);
     }
-    releaseLock();
 
-    const StoreLock lock = lockStore(withSuffix(path, ".lock"), lockWait);
-    const bool busy = lock.state == LockState::Busy;
-    if (!busy) {
-        removeLeftovers(path, lock.state == LockState::Held);
+    // What is not a store's is left alone before anything is made beside it
+    // (a lock file beside a device, a removal in its folder).
+    const std::filesystem::path target = storeFile(path);
+    Examined found = examine(target, from);
+    const bool foreign = found.found == Found::Foreign;
+    std::optional<HeldLock> lock;
+    if (!foreign) {
+        lock.emplace(withSuffix(target, ".lock"), lockWait);
+        removeLeftovers(target, lock->state() == LockState::Held);
+        found = examine(target, from);
+    }
+    const bool busy = lock && lock->state() == LockState::Busy;
+    std::string noSave;
+    Map base;
+    if (found.found == Found::Foreign) {
+        noSave = "it is not a settings store (" + found.error + ")";
+        log::warn("settings store %s refused: %s; it is left as it is, nothing will be saved", path.c_str(),
+                  noSave.c_str());
+        found.keys.clear();
+    } else if (found.found == Found::Ours && found.parsed == Parsed::Whole) {
+        base = found.keys;
+    } else if (found.found == Found::Ours && busy) {
+        // Another process writes now: the damage is looked at again, and
+        // moved aside, by the first write.
+        log::warn("settings store %s is %s (%s) and %s; %s for now", path.c_str(), damageWord(found.parsed),
+                  found.error.c_str(), busyText(lock->holder(), lockWait).c_str(),
+                  whatLoads(found.parsed, found.keys).c_str());
+    } else if (found.found == Found::Ours && !keepAside(path, target, found)) {
+        noSave = "its damaged file cannot be moved aside";
     }
 
-    Map loaded;
-    std::string text;
-    std::string error;
-    Parsed parsed = Parsed::Whole;
-    switch (readFile(path, text, error)) {
-    case ReadResult::Absent:
-        break;
-    case ReadResult::Failed:
-        parsed = Parsed::Damaged;
-        break;
-    case ReadResult::Ok:
-        parsed = parseUpToCut(text, loaded, error);
-        break;
+    const bool salvaged = noSave.empty() && !found.keys.empty() && found.found == Found::Ours &&
+                          found.parsed == Parsed::Cut && !busy;
+    {
+        std::lock_guard values(mutex_);
+        path_ = noSave.empty() ? path : std::filesystem::path();
+        file_ = target;
+        from_ = from;
+        refused_ = found.found == Found::Foreign ? "settings store " + path.string() + " refused: " + noSave
+                                                 : std::string();
+        noSave_ = noSave.empty() ? std::string() : "settings store " + path.string() + ": " + noSave;
+        owner_ = ::getpid();
+        base_ = std::move(base);
+        values_ = std::move(found.keys);
+        batchThread_ = {};
+        pending_ = salvaged;
+        failed_ = false;
+        lost_.clear();
     }
-
-    bool save = true;
-    if (busy) {
-        // The other process owns the file: nothing here is moved or written,
-        // and what it saved is read (its writes replace the file whole).
-        save = false;
-        const std::string holder = lock.holder > 0 ? " (process " + std::to_string(lock.holder) + ")" : "";
-        const std::string state = parsed == Parsed::Whole
-                                      ? std::string()
-                                      : std::string("; it is ") + damageWord(parsed) + " (" + error + "), " +
-                                            whatLoads(parsed, loaded.size());
-        log::warn("settings store %s is in use by another process%s, still after %lld ms%s; running from "
-                  "memory, nothing will be saved",
-                  path.c_str(), holder.c_str(), static_cast<long long>(lockWait.count()), state.c_str());
-    } else if (parsed != Parsed::Whole) {
-        std::string why;
-        const std::optional<std::filesystem::path> aside = freeCorruptName(path, why);
-        if (aside && ::rename(path.c_str(), aside->c_str()) == 0) {
-            log::warn("settings store %s is %s (%s); kept as %s, %s", path.c_str(), damageWord(parsed),
-                      error.c_str(), aside->c_str(), whatLoads(parsed, loaded.size()).c_str());
-        } else {
-            // Writing to the path now would overwrite the only copy of the
-            // damaged file: keep the keys in memory only.
-            if (aside) {
-                why = "cannot rename it to " + aside->string() + ": " + errnoText();
-            }
-            log::warn(
-                "settings store %s is %s (%s) and cannot be moved aside (%s); %s, nothing will be saved",
-                path.c_str(), damageWord(parsed), error.c_str(), why.c_str(),
-                whatLoads(parsed, loaded.size()).c_str());
-            save = false;
-        }
-    }
-
-    lockPath_ = lock.state == LockState::Held ? withSuffix(path, ".lock") : std::filesystem::path();
-    lockFd_ = lock.fd;
-    lockOwner_ = ::getpid();
-    std::lock_guard values(mutex_);
-    path_ = save ? path : std::filesystem::path();
-    values_ = std::move(loaded);
-    batchThread_ = {};
-    pending_ = false;
+    // The keys a cut file kept are saved back at once, in a whole file.
+    lock.reset();
+    writeNow(nullptr, false, true);
 }
 
 void SettingsStore::close() {
     std::lock_guard file(fileMutex_);
-    if (lockFd_ < 0 || lockOwner_ == ::getpid()) {
+    if (owner_ == ::getpid()) {
         writeNow(nullptr, false, true);
     }
-    releaseLock();
     std::lock_guard lock(mutex_);
     path_.clear();
+    file_.clear();
+    refused_.clear();
+    noSave_.clear();
+    owner_ = 0;
+    base_.clear();
     values_.clear();
     batchThread_ = {};
     pending_ = false;
-}
-
-// The lock file is removed while the lock is still held, so that a process
-// waiting for it finds the name gone (or a new file) once it gets it. A
-// forked child holds no lock of its parent's (record locks are not
-// inherited) and leaves the parent's file alone.
-void SettingsStore::releaseLock() {
-    if (lockFd_ < 0) {
-        return;
-    }
-    if (lockOwner_ == ::getpid() && !lockPath_.empty()) {
-        ::unlink(lockPath_.c_str());
-    }
-    ::close(lockFd_);
-    lockFd_ = -1;
-    lockPath_.clear();
+    failed_ = false;
+    lost_.clear();
 }
 
 int SettingsStore::getInt(std::string_view key) const {
@@ -523,6 +668,11 @@ bool SettingsStore::getBool(std::string_view key) const {
     }
     const bool* v = std::get_if<bool>(&it->second);
     return v ? *v : false;
+}
+
+bool SettingsStore::contains(std::string_view key) const {
+    std::lock_guard lock(mutex_);
+    return values_.find(key) != values_.end();
 }
 
 // The trace line is emitted under the lock so that the trace shows writes
@@ -547,40 +697,88 @@ void SettingsStore::set(std::string_view key, Value value, std::string_view show
     trace::emit("store", std::string(key) + " " + std::string(shown));
 }
 
-// Takes what is in memory now and writes it; every flush that waited is
-// covered by it, whether the write succeeds or not (a failed write is warned
-// about, and the game's next flush tries again). onlyIfPending: nothing is
-// written unless a flush waits.
-bool SettingsStore::writeNow(std::string* reason, bool traceFlush, bool onlyIfPending) {
-    std::filesystem::path target;
-    std::string text;
+// Takes what is in memory now and writes it, merged with what other writers
+// saved meanwhile, under the store's lock; every flush that waited is covered
+// by it. A write that fails stays due: the next flush, and close(), try again
+// (onlyIfPending: nothing is written unless a flush waits or a write failed;
+// onlyIfItAdds: the file is written only when the merge adds to it).
+bool SettingsStore::writeNow(std::string* reason, bool traceFlush, bool onlyIfPending, bool onlyIfItAdds) {
+    std::filesystem::path shown;
+    Map ours;
     {
         std::lock_guard lock(mutex_);
-        if (onlyIfPending && !pending_) {
+        if (onlyIfPending && !pending_ && !failed_) {
             return true;
         }
-        pending_ = false;
-        target = path_;
-        if (!target.empty()) {
-            text = serialize(values_);
+        if (!onlyIfItAdds) {
+            pending_ = false;
+        }
+        shown = path_;
+        if (!shown.empty()) {
+            ours = values_;
+        } else if (!noSave_.empty()) {
+            lost_ = noSave_;
         }
     }
     if (traceFlush) {
         trace::emit("store-flush");
     }
-    if (target.empty()) {
+    if (shown.empty()) {
         return false;
     }
-    writesInProcess.fetch_add(1, std::memory_order_relaxed);
-    WriteError failure;
-    if (!writeAtomically(target, text, failure)) {
-        log::warn("settings store %s not saved: %s: %s", target.c_str(), failure.step.c_str(),
-                  errnoText(failure.error).c_str());
+    const auto failed = [&](const std::string& why) {
+        log::warn("settings store %s not saved: %s", shown.c_str(), why.c_str());
         if (reason) {
-            *reason = errnoText(failure.error);
+            *reason = why;
         }
+        std::lock_guard lock(mutex_);
+        failed_ = true;
+        lost_ = "settings store " + shown.string() + " not saved: " + why;
         return false;
+    };
+
+    const HeldLock lock(withSuffix(file_, ".lock"), kLockWait);
+    if (lock.state() == LockState::Busy) {
+        return failed("it is " + busyText(lock.holder(), kLockWait));
     }
+    Examined found = examine(file_, from_);
+    if (found.found == Found::Foreign) {
+        return failed("it is no longer a settings store (" + found.error + "); it is left as it is");
+    }
+    if (found.found == Found::Ours && found.parsed != Parsed::Whole) {
+        // Damaged since the open: kept aside, its keys before a cut merged
+        // as another writer's.
+        if (!keepAside(shown, file_, found)) {
+            return failed("its damaged file cannot be moved aside");
+        }
+    }
+    Map out = merged(base_, ours, found.keys);
+    const bool adds = found.found != Found::Ours || found.parsed != Parsed::Whole || out != found.keys;
+    if (adds || !onlyIfItAdds) {
+        writesInProcess.fetch_add(1, std::memory_order_relaxed);
+        WriteError failure;
+        if (!writeAtomically(file_, serialize(out), failure)) {
+            return failed(failure.step + ": " + errnoText(failure.error));
+        }
+    }
+    // What other writers saved reaches this process's memory too, unless it
+    // wrote the key meanwhile.
+    std::lock_guard values(mutex_);
+    for (const auto& [key, value] : out) {
+        const auto mine = ours.find(key);
+        if (mine != ours.end() && mine->second == value) {
+            continue;
+        }
+        const auto now = values_.find(key);
+        const bool untouched =
+            mine == ours.end() ? now == values_.end() : now != values_.end() && now->second == mine->second;
+        if (untouched) {
+            values_.insert_or_assign(key, value);
+        }
+    }
+    base_ = std::move(out);
+    failed_ = false;
+    lost_.clear();
     return true;
 }
 
@@ -594,6 +792,9 @@ bool SettingsStore::flush() {
         if (batchThread_ == std::this_thread::get_id()) {
             const bool saves = !path_.empty();
             pending_ = pending_ || saves;
+            if (!saves && !noSave_.empty()) {
+                lost_ = noSave_;
+            }
             trace::emit("store-flush");
             return saves;
         }
@@ -623,25 +824,56 @@ bool SettingsStore::commit() {
         std::lock_guard lock(mutex_);
         batchThread_ = {};
         if (!pending_) {
-            return true;
+            return !failed_;
         }
     }
     std::lock_guard file(fileMutex_);
     return writeNow(nullptr, false, true);
 }
 
-bool SettingsStore::createFile(std::string& reason) {
+bool SettingsStore::keep(std::string& reason) {
+    std::lock_guard file(fileMutex_);
+    writeNow(nullptr, false, true);
+    std::lock_guard lock(mutex_);
+    reason = lost_;
+    return lost_.empty();
+}
+
+void SettingsStore::takeIn() {
+    std::lock_guard file(fileMutex_);
+    writeNow(nullptr, false, false, true);
+}
+
+std::string SettingsStore::refused() const {
+    std::lock_guard lock(mutex_);
+    return refused_;
+}
+
+// A probe of this process's temporary name, made and removed at once: the
+// folder takes the file, and nothing is written or synced.
+bool SettingsStore::canCreate(std::string& reason) {
     std::lock_guard file(fileMutex_);
     std::filesystem::path target;
     {
         std::lock_guard lock(mutex_);
-        target = path_;
+        if (path_.empty()) {
+            return true;
+        }
+        target = file_;
     }
     struct stat st {};
-    if (target.empty() || ::stat(target.c_str(), &st) == 0) {
+    if (::stat(target.c_str(), &st) == 0) {
         return true;
     }
-    return writeNow(&reason, false, false);
+    const std::filesystem::path probe = tempName(target);
+    const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        reason = errnoText();
+        return false;
+    }
+    ::close(fd);
+    ::unlink(probe.c_str());
+    return true;
 }
 
 std::uint64_t SettingsStore::fileWrites() const {

@@ -3,6 +3,7 @@
 #include "core/Layout.h"
 #include "core/Navigation.h"
 
+#include <algorithm>
 #include <engine/Audio.h>
 #include <engine/Director.h>
 #include <engine/Settings.h>
@@ -54,10 +55,21 @@ bool Game_app::onLaunch() {
         state_.temp_lang->flush();
     }
     if (eng::settings().getInt(keys::kUnlockReset) != 1) {
+        // The store's lines are in key order and the marker comes after the
+        // unlock keys: a store with unlock keys and no marker lost its tail
+        // to a cut after an earlier first run, and the reset keeps what the
+        // store kept of them, as it kept the lines before the cut.
+        const bool marker_cut =
+            !eng::settings().contains(keys::kUnlockReset) &&
+            std::any_of(kUnlockTable.begin(), kUnlockTable.end(),
+                        [](const UnlockEntry& e) { return eng::settings().contains(e.unlock_key); });
         state_.temp = &eng::settings();
         state_.temp->setInt(keys::kUnlockReset, 1);
         state_.temp->flush();
         for (const UnlockEntry& e : kUnlockTable) {
+            if (marker_cut && state_.temp->contains(e.unlock_key)) {
+                continue;
+            }
             state_.temp->setBool(e.unlock_key, false);
             state_.temp->flush();
         }

@@ -204,8 +204,8 @@ TEST_F(RuntimeTest, InstallsTheDescriptionAndARuntimeAfterItStartsFresh) {
                               .assetSearchPaths = {dir_},
                               .languageCode = "de_DE.UTF-8",
                               .application = [] { return std::make_unique<TestApp>(); }});
-        EXPECT_TRUE(fs::exists(dir_ / "store.txt"));
-        EXPECT_TRUE(trace.lines().empty()); // the store was made before the trace was installed
+        EXPECT_FALSE(fs::exists(dir_ / "store.txt")); // made by its first write, the launch's
+        EXPECT_TRUE(trace.lines().empty());
         EXPECT_EQ(eng::host::vm(), &host);
         EXPECT_NE(runtime.application(), nullptr);
         EXPECT_EQ(eng::Application::instance(), runtime.application());
@@ -245,7 +245,7 @@ TEST_F(RuntimeTest, TheLaunchAndEachFrameWriteTheStoreOnce) {
     enginetest::CapturedLog log;
     std::optional<eng::Runtime> runtime;
     runtime.emplace(eng::RuntimeDef{.log = &log, .settingsPath = store, .createSettingsFile = true});
-    ASSERT_TRUE(fs::exists(store)); // made at once
+    EXPECT_FALSE(fs::exists(store)); // made by the launch's write: one write, whole
     const std::uint64_t made = eng::settings().fileWrites();
     const auto onDisk = [&] {
         eng::SettingsStore::Map v;
@@ -261,7 +261,7 @@ TEST_F(RuntimeTest, TheLaunchAndEachFrameWriteTheStoreOnce) {
         EXPECT_TRUE(eng::settings().flush());
     }
     EXPECT_EQ(eng::settings().fileWrites(), made);
-    EXPECT_TRUE(onDisk().empty());
+    EXPECT_FALSE(fs::exists(store));
 
     auto scene = eng::Scene::create();
     eng::Scene* running = scene.get();
@@ -333,7 +333,7 @@ TEST_F(RuntimeTest, AStoreThatCannotBeMadeLeavesNothingInstalled) {
     }
     // The message names the store and the reason.
     EXPECT_EQ(message, "cannot create the store " + store.string() + ": No such file or directory");
-    EXPECT_EQ(log.warnings().size(), 1u);
+    EXPECT_TRUE(log.warnings().empty()); // found out without a write
     EXPECT_EQ(eng::host::vm(), nullptr);
     EXPECT_TRUE(eng::settings().path().empty());
     eng::Runtime next({}); // the failed one is not still alive

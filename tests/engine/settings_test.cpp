@@ -13,6 +13,7 @@
 #include <iterator>
 #include <mutex>
 #include <random>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -385,7 +386,12 @@ TEST_P(CutFileTest, KeepsBytesAsideAndLoadsTheWholeLinesBeforeTheCut) {
     writeBytes(path_, c.bytes);
     settings().open(path_);
     EXPECT_EQ(settings().snapshot(), c.kept);
-    EXPECT_FALSE(fs::exists(path_));
+    // What was kept is saved back at once, in a whole file.
+    if (c.kept.empty()) {
+        EXPECT_FALSE(fs::exists(path_));
+    } else {
+        EXPECT_EQ(readBytes(path_), written(c.kept));
+    }
     EXPECT_EQ(readBytes(corrupt()), c.bytes);
     ASSERT_EQ(log_.warnings().size(), 1u);
     const std::string warning = log_.warnings()[0];
@@ -464,36 +470,100 @@ TEST_F(SettingsTest, WarningQuotesOnlyAPrefixOfBadText) {
     EXPECT_NE(warning.find("bad integer \"7777"), std::string::npos) << warning;
 }
 
-// Whatever sits at the path, the open neither blocks nor reads without end:
-// anything but a regular file of a sane size is damaged, and says why.
-TEST_F(SettingsTest, OnlyARegularFileOfASaneSizeIsRead) {
+// Whatever sits at the path, the open neither blocks nor reads without end.
+// What is not a store's file is refused: one warning names it, it is never
+// renamed, moved or written, nothing is made beside it, and the store saves
+// nothing (keep() says so). At a path the user named that is anything but a
+// store; at the program's own path a device or a FIFO, while a file or a
+// folder there can only be a damaged store and is kept aside as one.
+TEST_F(SettingsTest, WhatIsNotAStoreIsRefusedAndLeftAsItIs) {
+    using From = eng::SettingsStore::PathFrom;
     struct Case {
         const char* name;
         std::function<void(const fs::path&)> make;
         const char* reason;
+        bool refusedAtTheProgramsPath;
     };
     const std::vector<Case> cases = {
-        {"fifo", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }, "a FIFO"},
+        {"text_file", [](const fs::path& p) { writeBytes(p, "# Glimmerfall\n\nA game.\n"); },
+         "no settings-store header: it begins '# Glimmerfall'", false},
+        {"binary_file",
+         [](const fs::path& p) {
+             writeBytes(p, std::string("\x7f"
+                                       "ELF\x02\x01\x00\xff",
+                                       8));
+         },
+         "no settings-store header", false},
+        {"lines_without_header", [](const fs::path& p) { writeBytes(p, "int temp 1\nend 1\n"); },
+         "no settings-store header", false},
+        {"huge_foreign_file", [](const fs::path& p) { fs::resize_file((writeBytes(p, "x"), p), 64u << 20); },
+         "bytes, more than", false},
+        {"folder", [](const fs::path& p) { fs::create_directory(p); }, "a folder", false},
+        {"fifo", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }, "a FIFO", true},
+        {"link_to_dev_null", [](const fs::path& p) { fs::create_symlink("/dev/null", p); },
+         "a character device", true},
         {"link_to_dev_zero", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); },
-         "a character device"},
-        {"huge_file", [](const fs::path& p) { fs::resize_file((writeBytes(p, kGood), p), 64u << 20); },
-         "bytes, more than"},
+         "a character device", true},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const fs::path path = dir_ / c.name;
-        c.make(path);
-        // The warning is checked in the child, which captured it.
-        const int status = statusWithin(10, [&] {
-            settings().open(path);
-            const auto warnings = log_.warnings();
-            return warnings.size() == 1 && warnings[0].find(c.reason) != std::string::npos ? 0 : 1;
-        });
-        ASSERT_NE(status, -1) << "open blocked or read without end";
-        EXPECT_EQ(status, 0) << "not one warning with the reason";
-        EXPECT_TRUE(fs::exists(fs::symlink_status(path.string() + ".corrupt")));
-        EXPECT_FALSE(fs::exists(fs::symlink_status(path)));
+    for (const From from : {From::User, From::Program}) {
+        for (const Case& c : cases) {
+            const bool refused = from == From::User || c.refusedAtTheProgramsPath;
+            SCOPED_TRACE(std::string(c.name) +
+                         (from == From::User ? " at a path the user named" : " at the program's path"));
+            const fs::path folder =
+                dir_ / (std::string(c.name) + (from == From::User ? "-user" : "-program"));
+            fs::create_directory(folder);
+            const fs::path path = folder / "store.txt";
+            c.make(path);
+            const auto type = fs::symlink_status(path).type();
+            const std::string bytes =
+                fs::is_regular_file(fs::symlink_status(path)) && fs::file_size(path) < 100 ? readBytes(path)
+                                                                                           : std::string();
+            // Checked in the child, which captured the warning.
+            const int status = statusWithin(10, [&] {
+                settings().open(path, eng::SettingsStore::kLockWait, from);
+                settings().setBool("neckless", true);
+                const bool flushed = settings().flush();
+                std::string why;
+                const bool kept = settings().keep(why);
+                settings().close();
+                const auto w = log_.warnings();
+                if (!refused) {
+                    return w.size() == 1 && contains(w[0], "kept as") && flushed && kept ? 0 : 3;
+                }
+                if (w.size() != 1 || !contains(w[0], path.string() + " refused") ||
+                    !contains(w[0], c.reason) || !contains(w[0], "nothing will be saved")) {
+                    std::fprintf(stderr, "%s\n", w.empty() ? "no warning" : w[0].c_str());
+                    return 1;
+                }
+                return !flushed && !kept && contains(why, "not a settings store") ? 0 : 2;
+            });
+            ASSERT_NE(status, -1) << "open blocked or read without end";
+            EXPECT_EQ(status, 0) << (refused ? "not refused with one warning naming it and the reason"
+                                             : "not kept aside as a damaged store");
+            if (!refused) {
+                EXPECT_EQ(fs::symlink_status(path.string() + ".corrupt").type(), type);
+                EXPECT_TRUE(fs::is_regular_file(path)); // the new store
+                continue;
+            }
+            EXPECT_EQ(fs::symlink_status(path).type(), type);
+            if (!bytes.empty()) {
+                EXPECT_EQ(readBytes(path), bytes);
+            }
+            EXPECT_EQ(namesIn(folder), std::vector<std::string>{"store.txt"});
+        }
     }
+    EXPECT_FALSE(fs::exists("/dev/null.lock"));
+    EXPECT_FALSE(fs::exists("/dev/null.corrupt"));
+
+    // A store's own file, too large: damaged, kept aside, a new store saved.
+    fs::resize_file((writeBytes(path_, kGood), path_), 64u << 20);
+    settings().open(path_);
+    ASSERT_EQ(log_.warnings().size(), 1u);
+    EXPECT_TRUE(contains(log_.warnings()[0], "bytes, more than")) << log_.warnings()[0];
+    EXPECT_EQ(fs::file_size(corrupt()), 64u << 20);
+    settings().setInt("temp", 1);
+    EXPECT_TRUE(settings().flush());
 }
 
 // When no PATH.corrupt name can be looked up, or none is free, the search
@@ -519,7 +589,8 @@ TEST_F(SettingsTest, DamagedFileThatCannotBeMovedAsideLeavesTheSearchAndRunsFrom
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        writeBytes(c.store, "damaged");
+        const std::string damaged = header() + "damaged\n";
+        writeBytes(c.store, damaged);
         c.prepare(c.store);
         ASSERT_EQ(statusWithin(10, [&] { return settings().open(c.store), 0; }), 0)
             << "the search for a free name does not end";
@@ -531,7 +602,7 @@ TEST_F(SettingsTest, DamagedFileThatCannotBeMovedAsideLeavesTheSearchAndRunsFrom
         settings().setInt("temp", 1);
         EXPECT_FALSE(settings().flush());
         EXPECT_EQ(settings().getInt("temp"), 1);
-        EXPECT_EQ(readBytes(c.store), "damaged");
+        EXPECT_EQ(readBytes(c.store), damaged);
         settings().close();
     }
 }
@@ -546,10 +617,10 @@ TEST_F(SettingsTest, UnreadableFileIsKeptAsideToo) {
 
 TEST_F(SettingsTest, EarlierDamagedCopyIsNotOverwritten) {
     writeBytes(corrupt(), "first");
-    writeBytes(path_, "second");
+    writeBytes(path_, header() + "second\n");
     settings().open(path_);
     EXPECT_EQ(readBytes(corrupt()), "first");
-    EXPECT_EQ(readBytes(corrupt(".corrupt.1")), "second");
+    EXPECT_EQ(readBytes(corrupt(".corrupt.1")), header() + "second\n");
     EXPECT_EQ(log_.warnings().size(), 1u);
 }
 
@@ -663,7 +734,8 @@ isWholeState(const std::map<std::string, eng::SettingsStore::Value, std::less<>>
 // state, never older than one seen before; the next open removes the
 // temporary file the writer may have left, and the next close the lock
 // file, so nothing but the store stays in the folder.
-void killWhileWriting(const fs::path& dir, const fs::path& path, Writes how, const enginetest::CapturedLog& log) {
+void killWhileWriting(const fs::path& dir, const fs::path& path, Writes how,
+                      const enginetest::CapturedLog& log) {
     std::mt19937 rng(2024);
     std::uniform_int_distribution<int> delayMicros(0, 4000);
     int lastState = 0;
@@ -849,95 +921,299 @@ TEST_F(SettingsThreads, HostThreadFlushIsDurableAtOnceWhileAFrameWaits) {
 
 // ---- two processes on one store ---------------------------------------------
 
-// Processes that start together on one store, many rounds: each adds one to
-// a count and writes a key of its own. The lock lets one at a time in, so
-// no save is lost and every file is whole; one that found the store taken
-// for longer than its wait runs from memory, says so and saves nothing.
-TEST_F(SettingsTest, ProcessesStartedAtOnceNeitherDamageNorLoseTheStore) {
-    constexpr int kRounds = 25;
-    constexpr int kProcesses = 4;
-    constexpr int kSaved = 0;
-    constexpr int kFromMemory = 4;
-    int count = 0;
-    std::vector<std::string> savedKeys;
-    std::vector<std::string> unsavedKeys;
-    int fromMemory = 0;
+// Processes that start together on one store, many rounds, as players,
+// runners or tabs on one installation: each launches as a first run would
+// (every flag of the round false), earns a flag of its own over a few
+// flushes and writes a number everyone writes. Every flag any of them earned
+// survives, every file is whole, and nothing is left beside the store; the
+// shared number is the last writer's.
+TEST_F(SettingsTest, ProcessesStartedAtOnceKeepEveryFlagAnyOfThemMade) {
+    constexpr int kRounds = 20;
+    constexpr int kProcesses = 6;
+    std::vector<std::string> earned;
     for (int round = 0; round < kRounds; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         const auto key = [&](int i) { return "r" + std::to_string(round) + "p" + std::to_string(i); };
         const std::vector<int> statuses = atOnce(kProcesses, 60, [&](int i) {
             settings().open(path_);
-            settings().setInt("count", settings().getInt("count") + 1);
-            settings().setBool(key(i), true);
-            int saves = 0;
+            for (int j = 0; j < kProcesses; ++j) {
+                if (!settings().getBool(key(j))) {
+                    settings().setBool(key(j), false);
+                }
+            }
+            int saves = settings().flush() ? 1 : 0;
+            ::usleep(static_cast<useconds_t>(1000 * ((i * 7 + round) % 5)));
             for (int k = 0; k < 3; ++k) {
                 settings().setInt("last", i * 10 + k);
+                if (k == 1) {
+                    settings().setBool(key(i), true);
+                }
                 saves += settings().flush() ? 1 : 0;
             }
             settings().close();
-            const auto w = log_.warnings();
-            if (saves == 3 && w.empty()) {
-                return kSaved;
-            }
-            const bool said = w.size() == 1 && contains(w[0], "in use by another process") &&
-                              contains(w[0], "nothing will be saved");
-            return saves == 0 && said ? kFromMemory : 1;
+            return saves == 4 && log_.warnings().empty() ? 0 : 1;
         });
-        ASSERT_EQ(statuses.size(), static_cast<std::size_t>(kProcesses));
+        ASSERT_EQ(statuses, std::vector<int>(kProcesses, 0));
         for (int i = 0; i < kProcesses; ++i) {
-            ASSERT_TRUE(statuses[i] == kSaved || statuses[i] == kFromMemory)
-                << "process " << i << ": status " << statuses[i];
-            if (statuses[i] == kSaved) {
-                ++count;
-                savedKeys.push_back(key(i));
-            } else {
-                ++fromMemory;
-                unsavedKeys.push_back(key(i));
-            }
+            earned.push_back(key(i));
         }
         settings().open(path_);
         ASSERT_TRUE(log_.warnings().empty()) << log_.warnings()[0];
-        ASSERT_EQ(settings().getInt("count"), count) << "a save was lost";
-        for (const std::string& k : savedKeys) {
-            ASSERT_TRUE(settings().getBool(k)) << k;
+        for (const std::string& k : earned) {
+            ASSERT_TRUE(settings().getBool(k)) << k << " lost";
         }
-        for (const std::string& k : unsavedKeys) {
-            ASSERT_FALSE(settings().getBool(k)) << k;
-        }
+        const int last = settings().getInt("last");
+        EXPECT_TRUE(last % 10 == 2 && last / 10 < kProcesses) << last;
         settings().close();
         ASSERT_EQ(namesIn(dir_), std::vector<std::string>{"store.txt"});
     }
-    RecordProperty("ran_from_memory", fromMemory);
 }
 
-// While one process holds the store, a second waits, then runs from memory
-// with what the first saved, says who holds it, and saves nothing.
-TEST_F(SettingsTest, StoreInUseByAnotherProcessRunsFromMemoryAndSaysSo) {
+// A process that keeps the store open for long (a player left running) keeps
+// no other process out: a second one, started meanwhile, saves at once, and
+// what each made is in the file and in the other's keys after its next write.
+TEST_F(SettingsTest, AProcessThatKeepsTheStoreOpenKeepsNoOtherOut) {
+    settings().open(path_);
+    settings().setBool("neckless", true);
+    settings().setInt("set_language", 2);
+    ASSERT_TRUE(settings().flush());
+    const int status = statusWithin(20, [&] {
+        settings().open(path_, std::chrono::milliseconds(50));
+        if (!log_.warnings().empty() || !settings().getBool("neckless") || settings().path() != path_) {
+            return 1;
+        }
+        settings().setBool("tail", true);
+        settings().setInt("set_language", 5);
+        const bool flushed = settings().flush();
+        settings().close();
+        return flushed ? 0 : 2;
+    });
+    EXPECT_EQ(status, 0);
+    EXPECT_FALSE(settings().getBool("tail")); // not read yet
+    settings().setBool("braclate", true);
+    ASSERT_TRUE(settings().flush());
+    EXPECT_TRUE(settings().getBool("tail"));         // the other's, taken in by the write
+    EXPECT_EQ(settings().getInt("set_language"), 5); // changed there, not here
+    const Values expected{{"braclate", true}, {"neckless", true}, {"set_language", 5}, {"tail", true}};
+    EXPECT_EQ(settings().snapshot(), expected);
+    EXPECT_EQ(readBytes(path_), written(expected));
+    EXPECT_EQ(namesIn(dir_), std::vector<std::string>{"store.txt"});
+    EXPECT_TRUE(log_.warnings().empty());
+}
+
+// Booleans are one-way flags: a true of either writer stays true, unless
+// this process saw it true and set it false since (a reset it means); other
+// keys are the last writer's when both changed them, the file's when only
+// the other did.
+TEST(SettingsMerge, AFlagAnyWriterMadeTrueStaysTrue) {
+    struct Case {
+        const char* name;
+        Values base, ours, theirs, out;
+    };
+    const std::vector<Case> cases = {
+        {"theirs_unlock_over_our_first_run", {}, {{"tail", false}}, {{"tail", true}}, {{"tail", true}}},
+        {"our_unlock_over_their_first_run", {}, {{"tail", true}}, {{"tail", false}}, {{"tail", true}}},
+        {"our_reset_of_a_flag_we_saw",
+         {{"tail", true}},
+         {{"tail", false}},
+         {{"tail", true}},
+         {{"tail", false}}},
+        {"our_unlock_over_a_stale_false_of_theirs",
+         {{"tail", true}},
+         {{"tail", true}},
+         {{"tail", false}},
+         {{"tail", true}}},
+        {"their_false_over_our_unchanged_false",
+         {{"tail", false}},
+         {{"tail", false}},
+         {{"tail", false}},
+         {{"tail", false}}},
+        {"their_key_we_never_had", {}, {{"a", 1}}, {{"a", 1}, {"b", 2}}, {{"a", 1}, {"b", 2}}},
+        {"their_change_of_a_key_we_did_not_change", {{"n", 1}}, {{"n", 1}}, {{"n", 2}}, {{"n", 2}}},
+        {"both_changed_last_writer_wins", {{"n", 1}}, {{"n", 3}}, {{"n", 2}}, {{"n", 3}}},
+        {"file_gone", {{"n", 1}}, {{"n", 1}, {"tail", true}}, {}, {{"n", 1}, {"tail", true}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path dir = fs::path(::testing::TempDir()) / ("merge-" + std::string(c.name));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        const fs::path path = dir / "store.txt";
+        writeBytes(path, written(c.base));
+        settings().open(path);
+        for (const auto& [key, value] : c.ours) {
+            std::visit(
+                [&, k = key](auto v) {
+                    if constexpr (std::is_same_v<decltype(v), bool>) {
+                        settings().setBool(k, v);
+                    } else {
+                        settings().setInt(k, v);
+                    }
+                },
+                value);
+        }
+        if (c.theirs.empty()) {
+            fs::remove(path);
+        } else {
+            writeBytes(path, written(c.theirs));
+        }
+        ASSERT_TRUE(settings().flush());
+        EXPECT_EQ(readBytes(path), written(c.out));
+        EXPECT_EQ(settings().snapshot(), c.out);
+        settings().close();
+        fs::remove_all(dir);
+    }
+}
+
+// A write that fails (here the disk is full for this process: its files may
+// not grow past a few bytes) stays due: the flush reports the failure, keep()
+// names it, and the next flush, or the close at the end, writes it once the
+// space is back. A failure is never reported as saved.
+TEST_F(SettingsTest, AFailedWriteStaysDueUntilItIsMade) {
+    const auto diskFull = [](bool full) {
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{full ? rlim_t{16} : RLIM_INFINITY, RLIM_INFINITY};
+        return ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
+    };
+    struct Case {
+        const char* name;
+        bool flushAgain; // else the store is only closed
+    };
+    for (const Case& c : {Case{"next_flush", true}, Case{"close", false}}) {
+        SCOPED_TRACE(c.name);
+        fs::remove(path_);
+        const int status = statusWithin(20, [&] {
+            settings().open(path_);
+            if (!diskFull(true)) {
+                return 9;
+            }
+            settings().setBool("neckless", true);
+            if (settings().flush()) {
+                return 1;
+            }
+            std::string why;
+            if (settings().keep(why) || !contains(why, path_.string() + " not saved") ||
+                !contains(why, "File too large")) {
+                return 2;
+            }
+            diskFull(false);
+            if (c.flushAgain) {
+                settings().setInt("temp", 1);
+                if (!settings().flush() || !settings().keep(why) || !why.empty()) {
+                    return 3;
+                }
+            }
+            settings().close();
+            return log_.warnings().size() == 2u ? 0 : 4; // the flush's and keep()'s try
+        });
+        EXPECT_EQ(status, 0);
+        settings().open(path_);
+        EXPECT_TRUE(settings().getBool("neckless"));
+        settings().close();
+        EXPECT_EQ(namesIn(dir_), std::vector<std::string>{"store.txt"});
+    }
+}
+
+// A batch whose write fails keeps it due as well: the frame's commit reports
+// it, and the next frame's flush writes everything.
+TEST_F(SettingsTest, AFailedBatchIsWrittenWithTheNextFlush) {
+    const int status = statusWithin(20, [&] {
+        ::signal(SIGXFSZ, SIG_IGN);
+        settings().open(path_);
+        rlimit limit{16, RLIM_INFINITY};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        settings().beginBatch();
+        settings().setBool("neckless", true);
+        settings().flush();
+        if (settings().commit()) {
+            return 1;
+        }
+        limit.rlim_cur = RLIM_INFINITY;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        const std::uint64_t writes = settings().fileWrites();
+        settings().beginBatch();
+        if (settings().commit() || settings().fileWrites() != writes) { // a frame without a flush
+            return 2;                                                   // does not try again
+        }
+        settings().beginBatch();
+        settings().setInt("temp", 1);
+        settings().flush();
+        const bool ok = settings().commit();
+        ::_exit(ok ? 0 : 3); // without close(): the frame's write alone saved both
+    });
+    EXPECT_EQ(status, 0);
+    settings().open(path_);
+    EXPECT_TRUE(settings().getBool("neckless"));
+    EXPECT_EQ(settings().getInt("temp"), 1);
+}
+
+// A store path that is a symbolic link, or a chain of them, names its target:
+// a write replaces the target in the target's folder and every link stays;
+// nothing is left in either folder. A link to a file not made yet makes it.
+TEST_F(SettingsTest, ASymbolicLinkIsWrittenThroughToItsTarget) {
+    const fs::path real = dir_ / "real";
+    const fs::path links = dir_ / "links";
+    fs::create_directories(real);
+    fs::create_directories(links);
+    struct Case {
+        const char* name;
+        fs::path target; // as the link says it
+        bool exists;
+    };
+    const std::vector<Case> cases = {
+        {"absolute", real / "a.txt", true},
+        {"relative", fs::path("..") / "real" / "b.txt", true},
+        {"not_made_yet", real / "c.txt", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path link = links / c.name;
+        const fs::path file = c.target.is_absolute() ? c.target : links / c.target;
+        if (c.exists) {
+            writeBytes(file, written({{"temp", 1}}));
+        }
+        fs::create_symlink(c.target, link);
+        const fs::path chain = links / (std::string(c.name) + "-chain");
+        fs::create_symlink(link.filename(), chain);
+        settings().open(chain);
+        settings().setBool("neckless", true);
+        ASSERT_TRUE(settings().flush());
+        settings().close();
+        EXPECT_TRUE(fs::is_symlink(link));
+        EXPECT_EQ(fs::read_symlink(link), c.target);
+        EXPECT_TRUE(fs::is_symlink(chain));
+        EXPECT_EQ(readBytes(file),
+                  c.exists ? written({{"neckless", true}, {"temp", 1}}) : written({{"neckless", true}}));
+        settings().open(link);
+        EXPECT_TRUE(settings().getBool("neckless"));
+        settings().close();
+    }
+    EXPECT_EQ(namesIn(real), (std::vector<std::string>{"a.txt", "b.txt", "c.txt"}));
+    EXPECT_EQ(namesIn(links).size(), 6u);
+    EXPECT_TRUE(log_.warnings().empty());
+}
+
+// Told that another writer saved (another tab of a page), the store takes
+// its keys in; it writes the file only when it holds what the file lacks, so
+// two stores told of each other's writes settle.
+TEST_F(SettingsTest, TakingInAnotherWritersFileWritesOnlyWhatItAdds) {
     settings().open(path_);
     settings().setBool("neckless", true);
     ASSERT_TRUE(settings().flush());
-    const std::string saved = readBytes(path_);
-    const std::string holder = "in use by another process (process " + std::to_string(::getpid()) + ")";
-    const int status = statusWithin(20, [&] {
-        settings().open(path_, std::chrono::milliseconds(50));
-        const auto w = log_.warnings();
-        if (w.size() != 1 || !contains(w[0], path_.string()) || !contains(w[0], holder) ||
-            !contains(w[0], "nothing will be saved")) {
-            return 1;
-        }
-        if (!settings().getBool("neckless") || !settings().path().empty()) {
-            return 2;
-        }
-        settings().setBool("tail", true);
-        const bool flushed = settings().flush();
-        settings().close();
-        return flushed ? 3 : 0;
-    });
-    EXPECT_EQ(status, 0);
-    EXPECT_EQ(readBytes(path_), saved);
-    EXPECT_EQ(namesIn(dir_), (std::vector<std::string>{"store.txt", "store.txt.lock"})); // still this one's
-    settings().close();
-    EXPECT_EQ(namesIn(dir_), std::vector<std::string>{"store.txt"});
+    const std::uint64_t writes = settings().fileWrites();
+
+    writeBytes(path_, written({{"neckless", true}, {"set_language", 4}})); // the other's write
+    settings().takeIn();
+    EXPECT_EQ(settings().fileWrites(), writes);
+    EXPECT_EQ(settings().getInt("set_language"), 4);
+
+    writeBytes(path_, written({{"neckless", false}, {"set_language", 4}, {"tail", true}})); // a stale false
+    settings().takeIn();
+    EXPECT_EQ(settings().fileWrites(), writes + 1);
+    const Values both{{"neckless", true}, {"set_language", 4}, {"tail", true}};
+    EXPECT_EQ(readBytes(path_), written(both));
+    EXPECT_EQ(settings().snapshot(), both);
+    EXPECT_TRUE(log_.warnings().empty());
 }
 
 // A process that waits for a store gets it once the holder lets go, and

@@ -15,6 +15,7 @@
 #include <engine/Director.h>
 #include <engine/Runtime.h>
 #include <engine/Settings.h>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
@@ -33,12 +34,13 @@ class GameTest : public ::testing::Test {
 
     // A fresh runtime on host, with the log and the trace captured, and the
     // library's start-up call: a new application with the state of a fresh
-    // process.
-    void start(eng::headless::InProcessHost& host) {
+    // process; store: its settings file (none: the store stays in memory).
+    void start(eng::headless::InProcessHost& host, const std::filesystem::path& store = {}) {
         runtime_.reset();
         runtime_.emplace(eng::RuntimeDef{.host = &host,
                                          .log = &log_,
                                          .trace = trace_.sink(),
+                                         .settingsPath = store,
                                          .assetSearchPaths = {GF_GAME_ASSETS_DIR},
                                          .application = game::start_up});
     }

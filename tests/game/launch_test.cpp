@@ -2,6 +2,8 @@
 // as first scene, and the background / foreground hooks.
 #include "game_fixture.h"
 
+#include <filesystem>
+#include <fstream>
 #include <screens/Loading_Screen.h>
 
 namespace {
@@ -62,6 +64,46 @@ TEST_F(LaunchTest, SecondLaunchWritesNothingAndKeepsEarnedUnlocks) {
         EXPECT_NE(lines[i].rfind("store", 0), 0u) << lines[i];
     }
     EXPECT_TRUE(eng::settings().getBool("neckless"));
+}
+
+// A store file cut at any byte (a write that never finished, a disk that lost
+// the file's tail) keeps the lines before the cut; the markers sort after
+// the unlock keys, so most cuts take them. The next launch keeps every
+// unlock whose line survived, in memory and on the disk.
+TEST_F(LaunchTest, AStoreCutAnywhereKeepsEveryUnlockWhoseLineSurvived) {
+    eng::SettingsStore::Map earned{{"temp2", 1}, {"temp", 1}, {"set_language", 3}};
+    for (const std::string& key : kUnlockKeysInResetOrder) {
+        earned[key] = true;
+    }
+    const std::string whole = eng::SettingsStore::serialize(earned);
+    const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "launch-cut-store";
+    const std::filesystem::path store = dir / "settings.store";
+    int lost = 0;
+    for (std::size_t cut = 0; cut < whole.size(); ++cut) {
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        const std::string kept = whole.substr(0, cut);
+        std::ofstream(store, std::ios::binary) << kept;
+        start(host_, store);
+        launch();
+        frames(1); // the launch's write
+        const eng::SettingsStore::Map launched = eng::settings().snapshot();
+        runtime_.reset();
+        start(host_, store);
+        for (const std::string& key : kUnlockKeysInResetOrder) {
+            if (kept.find("bool " + key + " true\n") == std::string::npos) {
+                continue;
+            }
+            const bool saved = eng::settings().getBool(key);
+            EXPECT_TRUE(launched.at(key) == eng::SettingsStore::Value(true) && saved)
+                << key << " lost after a cut at byte " << cut;
+            lost += saved ? 0 : 1;
+        }
+        EXPECT_EQ(eng::settings().getInt("temp"), 1) << "cut at byte " << cut;
+    }
+    EXPECT_EQ(lost, 0);
+    runtime_.reset();
+    std::filesystem::remove_all(dir);
 }
 
 TEST_F(LaunchTest, MarkersOtherThanOneRunTheirBranchAgain) {

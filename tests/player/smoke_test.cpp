@@ -141,8 +141,8 @@ TEST(PlayerVerbose, RepeatedDebugLinesAreThrottledAndCounted) {
     supporttest::ProcessOptions in;
     in.dir = dir.path();
     in.set = {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy"};
-    const supporttest::ProcessResult r =
-        supporttest::runProgram(GF_PLAYER_BIN, {"--offscreen", "--fast", "--verbose", "--script", "wait.txt"}, in);
+    const supporttest::ProcessResult r = supporttest::runProgram(
+        GF_PLAYER_BIN, {"--offscreen", "--fast", "--verbose", "--script", "wait.txt"}, in);
     ASSERT_EQ(r.status, 0) << r.err;
     const std::vector<std::string> lines = supporttest::splitLines(r.err);
     std::size_t poll = 0;
@@ -188,11 +188,45 @@ TEST(PlayerFresh, PlaysOnAFreshStoreAndLeavesTheSavedOneAlone) {
         }
         ::kill(pid, SIGTERM);
     };
-    const supporttest::ProcessResult r = supporttest::runProgram(GF_PLAYER_BIN, {"--offscreen", "--fresh"}, in);
+    const supporttest::ProcessResult r =
+        supporttest::runProgram(GF_PLAYER_BIN, {"--offscreen", "--fresh"}, in);
     EXPECT_TRUE(sawFreshStore) << r.err;
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_FALSE(fs::exists(saved)) << "the saved settings were touched";
     EXPECT_TRUE(fs::is_empty(tmp)) << "the fresh store was left behind";
+}
+
+// A --store path that is not a store's is refused before the game starts,
+// named, and left as it was; a store whose writes the disk refuses (files
+// may not grow here) is played from memory, and the player says so when it
+// ends.
+TEST(PlayerStore, RefusesWhatIsNotAStoreAndSaysWhenWritesWereNotKept) {
+    const supporttest::ScratchDir dir("player-store");
+    supporttest::writeFile(dir.path() / "wait.txt", "wait 0.5\n");
+    supporttest::writeFile(dir.path() / "README.md", "# Notes\n");
+    supporttest::ProcessOptions in;
+    in.dir = dir.path();
+    in.set = {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy"};
+    const supporttest::ProcessResult refused = supporttest::runProgram(
+        GF_PLAYER_BIN, {"--offscreen", "--fast", "--store", "README.md", "--script", "wait.txt"}, in);
+    EXPECT_EQ(refused.status, 1) << refused.err;
+    EXPECT_NE(refused.err.find("glimmerfall: settings store README.md refused: it is not a settings store"),
+              std::string::npos)
+        << refused.err;
+    EXPECT_EQ(supporttest::readFile(dir.path() / "README.md"), "# Notes\n");
+    EXPECT_FALSE(fs::exists(dir.path() / "README.md.corrupt"));
+
+    const supporttest::ProcessResult full =
+        supporttest::runProgram("/bin/sh",
+                                {"-c", "trap '' XFSZ; ulimit -f 0; exec \"$0\" \"$@\"", GF_PLAYER_BIN,
+                                 "--offscreen", "--fast", "--store", "store.txt", "--script", "wait.txt"},
+                                in);
+    EXPECT_EQ(full.status, 0) << full.err;
+    EXPECT_NE(full.err.find("glimmerfall: settings store store.txt not saved: "), std::string::npos)
+        << full.err;
+    EXPECT_NE(full.err.find("the game played on from memory, and what it saved since is lost"),
+              std::string::npos)
+        << full.err;
 }
 
 // Without a display and without a script nobody could see the game: the

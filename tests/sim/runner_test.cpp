@@ -355,17 +355,82 @@ TEST_F(RunnerTest, StopSignalsRemoveTheTemporaryFolders) {
 }
 
 // A damaged store whose kept-aside name cannot even be looked up (the name
-// is too long for it) is not a hang: the run plays from memory and warns.
+// is too long for it) is not a hang: the run plays from memory and warns,
+// and since nothing it flushed could be kept, it fails at its end, saying so.
 TEST_F(RunnerTest, DamagedStoreThatCannotBeMovedAsideDoesNotHang) {
     const std::string store(250, 's');
-    writeFile(dir_ / store, "damaged\n");
+    const std::string damaged = eng::SettingsStore::serialize({}) + "damaged\n";
+    writeFile(dir_ / store, damaged);
     supporttest::ProcessOptions options;
     options.timeout = std::chrono::seconds(20);
     const SimRun r = sim_.script("wait 1\n", {"--store", store}, options);
     EXPECT_FALSE(r.timedOut) << "a hang; " << r.err;
-    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.status, 1) << r.err;
     EXPECT_NE(r.err.find("nothing will be saved"), std::string::npos) << r.err;
-    EXPECT_EQ(readFile(dir_ / store), "damaged\n");
+    EXPECT_NE(r.err.find("glimmerfall-sim: settings store " + store +
+                         ": its damaged file cannot be moved aside; "
+                         "the game played on from memory"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(readFile(dir_ / store), damaged);
+}
+
+// A path that is not a store's is refused before anything runs, named with
+// the reason, and left exactly as it was: never renamed, moved or written,
+// nothing made beside it.
+TEST_F(RunnerTest, APathThatIsNotAStoreIsRefusedAndLeftAlone) {
+    writeFile(dir_ / "README.md", "# A project\n\nIts words.\n");
+    fs::create_symlink("/dev/null", dir_ / "null-link");
+    struct Case {
+        const char* store;
+        const char* reason;
+    };
+    for (const Case& c :
+         {Case{"README.md", "it has no settings-store header: it begins '# A project'"},
+          Case{"/dev/null", "it is a character device"}, Case{"null-link", "it is a character device"},
+          Case{"README.md/s.store", "cannot open it: Not a directory"}}) {
+        SCOPED_TRACE(c.store);
+        const SimRun r = script("wait 0.1\n", {"--store", c.store});
+        EXPECT_EQ(r.status, 1) << r.err;
+        EXPECT_NE(r.err.find(std::string("glimmerfall-sim: settings store ") + c.store +
+                             " refused: it is not a settings store (" + c.reason),
+                  std::string::npos)
+            << r.err;
+        EXPECT_TRUE(r.kind("scene").empty()) << "it played";
+    }
+    EXPECT_EQ(readFile(dir_ / "README.md"), "# A project\n\nIts words.\n");
+    EXPECT_TRUE(fs::is_symlink(dir_ / "null-link"));
+    EXPECT_TRUE(fs::is_character_file("/dev/null"));
+    EXPECT_FALSE(fs::exists("/dev/null.corrupt"));
+    EXPECT_FALSE(fs::exists("/dev/null.lock"));
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir_)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"README.md", "null-link", "script.txt"}));
+}
+
+// A write the store could not make (the disk full at the launch, at a
+// reward) does not end the run: the game plays on from memory. The run then
+// fails at its end (exit 1), naming the store and the reason, with its trace
+// whole; one warning line stands for the repeated failures.
+TEST_F(RunnerTest, AStoreWriteThatCouldNotBeKeptFailsTheRunAtItsEnd) {
+    const SimRun r = [&] {
+        const FileSizeLimit full(64);
+        EXPECT_TRUE(full.ok());
+        return script("wait 0.5\nreward\nwait 0.5\ndump -\n", {"--store", "s.store", "--trace", "/dev/null"});
+    }();
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.err.find("glimmerfall-sim: settings store s.store not saved: cannot write s.store.tmp."),
+              std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("File too large; the game played on from memory, and what it saved since is lost"),
+              std::string::npos)
+        << r.err;
+    EXPECT_NE(r.out.find("\"temp2\": 1"), std::string::npos)
+        << "the game played on: " << r.out.substr(0, 200);
+    EXPECT_FALSE(fs::exists(dir_ / "s.store"));
 }
 
 // A store that cannot be made stops the run at once, with the reason.
@@ -565,9 +630,9 @@ TEST_F(RunnerTest, FirstLaunchWritesDefaultsOnceSecondLaunchWritesNothing) {
 }
 
 // Runners started together on one store, round after round: each launch
-// finds a whole store and none loses what another saved. One runner at a
-// time holds the store; one that waited for it in vain plays from memory
-// and says so. A fresh store and one a player has used take turns.
+// finds a whole store and none loses what another saved; they take turns
+// write by write, and every one saves. A fresh store and one a player has
+// used take turns.
 TEST_F(RunnerTest, RunnersStartedAtOnceOnOneStoreKeepItWhole) {
     constexpr int kRounds = 10;
     constexpr int kRunners = 4;
@@ -597,12 +662,7 @@ TEST_F(RunnerTest, RunnersStartedAtOnceOnOneStoreKeepItWhole) {
         }
         for (int i = 0; i < kRunners; ++i) {
             ASSERT_EQ(runs[i].status, 0) << "runner " << i << ": " << runs[i].err;
-            for (const std::string& line : lines(runs[i].err)) {
-                EXPECT_NE(line.find("is in use by another process"), std::string::npos)
-                    << "runner " << i << ": " << line;
-                EXPECT_NE(line.find("nothing will be saved"), std::string::npos)
-                    << "runner " << i << ": " << line;
-            }
+            EXPECT_TRUE(runs[i].err.empty()) << "runner " << i << ": " << runs[i].err;
         }
         eng::SettingsStore::Map keys;
         std::string error;
@@ -619,22 +679,26 @@ TEST_F(RunnerTest, RunnersStartedAtOnceOnOneStoreKeepItWhole) {
     }
 }
 
-// A runner on a store another process holds waits for it a moment, then
-// plays from memory: it says so, names the holder and saves nothing.
-TEST_F(RunnerTest, RunnerOnAStoreInUsePlaysFromMemoryAndSaysSo) {
+// A store another process keeps open (a player left running) keeps no runner
+// out: the runner plays its launch, saves, and keeps what the other saved.
+TEST_F(RunnerTest, RunnerOnAStoreAnotherProcessKeepsOpenSavesToo) {
     const fs::path store = dir_ / "s.store";
     eng::settings().open(store);
+    eng::settings().setBool("neckless", true);
+    eng::settings().setInt("temp", 1);
+    ASSERT_TRUE(eng::settings().flush());
     const SimRun r = script("wait 0.1\ndump d.json\n", {"--store", "s.store"});
+    eng::settings().setInt("set_language", 4);
+    ASSERT_TRUE(eng::settings().flush());
     eng::settings().close();
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(r.err.find("s.store is in use by another process (process " + std::to_string(::getpid()) + ")"),
-              std::string::npos)
-        << r.err;
-    EXPECT_NE(r.err.find("nothing will be saved"), std::string::npos) << r.err;
-    // It played its first launch from memory.
-    EXPECT_EQ(r.kind("store-flush").size(), 18u);
-    EXPECT_EQ(dump("d.json").at("store").at("temp2").get<double>(), 1);
-    EXPECT_FALSE(fs::exists(store));
+    EXPECT_TRUE(r.err.empty()) << r.err;
+    EXPECT_EQ(r.kind("store"), std::vector<std::string>{"0.000 store temp2 1"});
+    eng::SettingsStore::Map keys;
+    std::string error;
+    ASSERT_TRUE(eng::SettingsStore::parse(readFile(store), keys, error)) << error;
+    EXPECT_EQ(keys,
+              (eng::SettingsStore::Map{{"neckless", true}, {"set_language", 4}, {"temp", 1}, {"temp2", 1}}));
 }
 
 TEST_F(RunnerTest, LanguageChoiceIsKeptByTheNextProcess) {

@@ -102,10 +102,10 @@ eng::SettingsStore::Map keysIn(const std::string& text) {
     return keys;
 }
 
-// A first launch writes 18 keys with a flush after each. The disk sees two
-// writes: the file made when the run starts, then the launch's keys in one
-// write when the first frame begins.
-TEST(SessionsInOneProcess, AFirstLaunchWritesTheStoreTwice) {
+// A first launch writes 18 keys with a flush after each. The disk sees one
+// write, when the first frame begins: the launch's keys, which make the file
+// (two syncs: the file and its folder). Nothing is written before it.
+TEST(SessionsInOneProcess, AFirstLaunchWritesTheStoreOnce) {
     sim::TempDir work;
     WorkingFolder in(work.path());
     const fs::path store = work.path() / "store.txt";
@@ -125,8 +125,8 @@ TEST(SessionsInOneProcess, AFirstLaunchWritesTheStoreTwice) {
     playWithHooks(sim::ScriptParser().parseFile(supporttest::SimHarness::scenario("first-launch.txt").string()),
                   store, hooks, "trace.txt");
 
-    EXPECT_LE(eng::settings().fileWrites() - before, 2u);
-    EXPECT_LE(atFirstFrame, 2u);
+    EXPECT_EQ(eng::settings().fileWrites() - before, 1u);
+    EXPECT_EQ(atFirstFrame, 1u);
     EXPECT_EQ(keysIn(afterFirstFrame).size(), 18u);
     EXPECT_EQ(readBytes(store), afterFirstFrame);
     // The game still flushes after every write.

@@ -242,23 +242,32 @@ TEST_F(JsHostTest, ACallThatThrowsOrAnswersNoNumberIsWarnedAndNotTraced) {
     EXPECT_TRUE(trace.empty());
 }
 
-TEST_F(JsHostTest, ThePagesCallbacksWaitForTheMainLoop) {
+// Outside a frame a callback of the page's is made in the page's call, so
+// that what it stores is kept when the call returns; inside a frame (a host
+// call the game made) or inside another callback it waits for the next frame.
+TEST_F(JsHostTest, ThePagesCallbacksAreMadeAtOnceOutsideAFrame) {
     int calls = 0;
     eng::host::registerNative("callCppMethod", [&] {
         ++calls;
-        // One queued inside a callback waits for the next frame.
+        // One asked for inside a callback waits for the next frame.
         if (calls == 1) {
             call_native_from_js("callCppMethod");
         }
     });
     call_native_from_js("callCppMethod");
-    EXPECT_EQ(calls, 0);
-    EXPECT_TRUE(host.hasQueued());
-    EXPECT_EQ(host.deliverQueued(), 1);
     EXPECT_EQ(calls, 1);
+    EXPECT_TRUE(host.hasQueued());
     EXPECT_EQ(host.deliverQueued(), 1);
     EXPECT_EQ(calls, 2);
     EXPECT_FALSE(host.hasQueued());
+
+    host.setInFrame(true);
+    call_native_from_js("callCppMethod");
+    host.setInFrame(false);
+    EXPECT_EQ(calls, 2);
+    EXPECT_TRUE(host.hasQueued());
+    EXPECT_EQ(host.deliverQueued(), 1);
+    EXPECT_EQ(calls, 3);
 
     host.queueNative("noSuchNative");
     EXPECT_EQ(host.deliverQueued(), 0);

@@ -13,6 +13,12 @@
 //                   methods missing, give the trace, dumps and warnings of
 //                   the native runner
 //   store-reload    an unlock made before a reload is there after it
+//   reward-reload   a reload 0 to 100 ms after the host's reward call
+//                   returned keeps the unlock, many times over
+//   tabs-store      two tabs on one store: an unlock of one and a language
+//                   of the other are both kept, whichever wrote last
+//   cut-store       a store cut before its first-run marker keeps the unlocks
+//                   before the cut
 //   damaged-store   a store in the browser's storage that cannot be read
 //                   is kept aside with the desktop's warning; the game starts
 //                   from defaults
@@ -561,8 +567,136 @@ const cases = {
         return tab;
     },
 
+    async "reward-reload"(site) {
+        // The host's call that grants the reward (glimmerfall.callNative)
+        // takes it in the call itself: a reload at any moment after it
+        // returned keeps the unlock. Each trial on a fresh browser profile
+        // of its own (a browser context), the reload made by the page itself
+        // 0 to 100 ms after the call returned.
+        const delays = [0, 10, 25, 50, 100];
+        const rounds = 3;
+        const lost = [];
+        let trials = 0;
+        let last = null;
+        for (let round = 0; round < rounds; ++round) {
+            for (let d = 0; d < delays.length; ++d) {
+                const delay = delays[d];
+                const context = await site.browser.createBrowserContext();
+                try {
+                    const tab = await browser.newPage(context);
+                    const page = tab.page;
+                    await page.goto(site.url + "?seed=1");
+                    await page.evaluate(function () { return glimmerfall.ready.then(function () {}); });
+                    await page.evaluate(function () {
+                        glimmerfall.host = Object.assign(GlimmerfallHost.quiet(1, []), {
+                            callRewardedVideo: function () {},
+                        });
+                    });
+                    await run(page, toNecklacePageTwo + necklaceSeven);
+                    const reloaded = page.waitForNavigation();
+                    const inCall = await page.evaluate(function (ms) {
+                        glimmerfall.callNative("callCppMethod");
+                        const unlocked = glimmerfall.state().store.neckless;
+                        if (ms === 0) {
+                            location.reload();
+                        } else {
+                            setTimeout(function () { location.reload(); }, ms);
+                        }
+                        return unlocked;
+                    }, delay);
+                    assert.strictEqual(inCall, true, "the reward was not taken in the call");
+                    await reloaded;
+                    await page.evaluate(function () { return glimmerfall.ready.then(function () {}); });
+                    ++trials;
+                    if ((await state(page)).store.neckless !== true) {
+                        lost.push(delay + " ms");
+                    }
+                    assert.deepStrictEqual(tab.log.errors, [], "the page's console shows errors");
+                    last = tab;
+                } finally {
+                    await context.close();
+                }
+            }
+        }
+        console.log("reloads after the reward: " + (trials - lost.length) + " of " + trials + " kept the unlock");
+        assert.deepStrictEqual(lost, [], "the unlock was lost by reloads this long after the reward");
+        return { log: { errors: [], warnings: last ? last.log.warnings : [] } };
+    },
+
+    async "tabs-store"(site) {
+        // Two tabs of the page on one browser profile, as a person may leave
+        // them: tab A earns an unlock, then tab B, which read the store before,
+        // picks a language. Both are kept, whichever tab wrote last, and each
+        // tab takes in what the other saved.
+        const a = await openGame(site, "?seed=1");
+        const b = await openGame(site, "?seed=1");
+        // The tab in front plays; the other is hidden, the game in its
+        // background, as in a browser's window.
+        await a.page.bringToFront();
+        await a.page.evaluate(function () {
+            glimmerfall.host = Object.assign(GlimmerfallHost.quiet(1, []), { callRewardedVideo: function () {} });
+        });
+        await run(a.page, toNecklacePageTwo + necklaceSeven);
+        await a.page.evaluate(function () { glimmerfall.callNative("callCppMethod"); });
+        assert.strictEqual((await state(a.page)).store.neckless, true, "tab A's reward was not taken");
+        // Tab B: the main menu's language button, then the second language.
+        await b.page.bringToFront();
+        await run(b.page, "wait 10.5\ntap 700 100\nwait 1.2\ntap 380 740\nframes 2\n");
+        assert.strictEqual((await state(b.page)).store.set_language, 2, "tab B picked no language");
+        await a.page.waitForFunction(function () { return glimmerfall.state().store.set_language === 2; },
+                                     { timeout: 10000 });
+        await b.page.waitForFunction(function () { return glimmerfall.state().store.neckless === true; },
+                                     { timeout: 10000 });
+        await a.page.evaluate(function () { return glimmerfall.written(); });
+        await b.page.evaluate(function () { return glimmerfall.written(); });
+        // A third tab, and each tab reloaded, find both.
+        const c = await openGame(site, "?seed=1");
+        const pages = [c.page, a.page, b.page];
+        for (let i = 0; i < pages.length; ++i) {
+            if (i > 0) {
+                await pages[i].reload();
+                await pages[i].evaluate(function () { return glimmerfall.ready.then(function () {}); });
+            }
+            const store = (await state(pages[i])).store;
+            assert.strictEqual(store.neckless, true, "tab " + "CAB"[i] + ": tab A's unlock was lost");
+            assert.strictEqual(store.set_language, 2, "tab " + "CAB"[i] + ": tab B's language was lost");
+        }
+        for (const tab of [a, b]) {
+            assert.deepStrictEqual(tab.log.errors, [], "a tab's console shows errors");
+        }
+        return c;
+    },
+
+    async "cut-store"(site) {
+        // A store file cut inside its "temp" line (a write the tab never
+        // finished): the first-run marker is gone, the unlock before it kept.
+        // The next load keeps the unlock, as the desktop does.
+        const tab = await openGame(site, "?seed=1");
+        const page = tab.page;
+        await page.waitForFunction(function () { return glimmerfall.state().frame > 0; }, { timeout: 10000 });
+        await page.evaluate(function () {
+            const file = Module.persistentFolder + "/settings.store";
+            const text = Module.FS.readFile(file, { encoding: "utf8" }).replace("bool neckless false\n",
+                                                                                 "bool neckless true\n");
+            Module.FS.writeFile(file, text.substring(0, text.indexOf("int temp 1\n") + 5));
+            Module.gfWeb.writeBack();
+            return glimmerfall.written();
+        });
+        tab.log.warnings.length = 0;
+        await page.reload();
+        await page.evaluate(function () { return glimmerfall.ready.then(function () {}); });
+        const after = await state(page);
+        assert.strictEqual(after.store.neckless, true, "the unlock before the cut is lost");
+        assert.strictEqual(after.store.temp, 1, "the marker was not written back");
+        const warning = tab.log.warnings.find(function (w) { return w.includes("is cut short"); });
+        assert.ok(warning && warning.includes("neckless"), "no warning naming what was kept: " +
+                  JSON.stringify(tab.log.warnings));
+        return tab;
+    },
+
     async "damaged-store"(site) {
-        const garbage = "this is not a settings store\n";
+        // A store's file (its first line is a store's) that cannot be read.
+        const garbage = "# settings store, then no line a store writes\n";
         const tab = await openGame(site, "?seed=1");
         const page = tab.page;
         // The launch's writes reach the store file with the first frame: the

@@ -8,6 +8,7 @@
 #include <core/Startup.h>
 #include <engine/Application.h>
 #include <engine/Runtime.h>
+#include <engine/Settings.h>
 #include <headless/InProcessHost.h>
 #include <string>
 #include <utility>
@@ -28,6 +29,7 @@ std::optional<MonkeyResult> run(eng::host::HostVM& host, RunnerHooks hooks, cons
     def.log = monkeySession ? monkeySession->logSink() : &log;
     def.trace = monkeySession ? monkeySession->traceSink() : trace.sink();
     def.settingsPath = storePath;
+    def.settingsPathGiven = opts.store.has_value();
     def.createSettingsFile = true;
     def.randomSeed = opts.seed;
     def.assetSearchPaths = sim::assetSearchPaths(opts.assets);
@@ -42,11 +44,22 @@ std::optional<MonkeyResult> run(eng::host::HostVM& host, RunnerHooks hooks, cons
     trace.setFrame(0);
     app->onLaunch();
 
+    std::optional<MonkeyResult> result;
     if (monkeySession) {
-        return monkeySession->run();
+        result = monkeySession->run();
+    } else {
+        ScriptRunner(std::move(hooks), &trace).run(script);
     }
-    ScriptRunner(std::move(hooks), &trace).run(script);
-    return std::nullopt;
+    std::string lost;
+    if (!eng::settings().keep(lost)) {
+        const std::string message =
+            lost + "; the game played on from memory, and what it saved since is lost";
+        if (!result) {
+            throw StoreNotKept(message);
+        }
+        result->storeNotKept = message;
+    }
+    return result;
 }
 
 } // namespace

@@ -57,11 +57,15 @@ struct RuntimeDef {
     trace::Sink trace{};
     // The settings store's file; empty: the store stays in memory.
     std::filesystem::path settingsPath{};
-    // Writes the store file at once when it does not exist yet (before the
-    // trace sink is installed, so that leaves no trace line). A store that
-    // cannot be created makes the runtime throw, naming the reason. The
-    // launch's flushes, until the first frame, reach the disk together, as a
-    // frame's do (Settings.h).
+    // Whether the user named that path (a command line's --store) rather
+    // than the program (its own files folder): what is not a store there is
+    // refused, not kept aside as a damaged store (Settings.h).
+    bool settingsPathGiven = false;
+    // The store must be one the program can save to: a path that is not a
+    // store's (Settings.h: refused) makes the runtime throw, naming it, and so
+    // does a store file that does not exist yet and cannot be made there
+    // (checked without writing it: the launch's flushes, until the first
+    // frame, reach the disk together in its first write, as a frame's do).
     bool createSettingsFile = false;
     std::uint32_t randomSeed = 1;
     // Asset folders, searched in order; the app says where its assets are.

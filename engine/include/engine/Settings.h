@@ -3,17 +3,30 @@
 // Keys live in memory; reads never touch the disk. A durable write replaces
 // the whole file atomically (a temporary file of this process's own, fsync,
 // rename, fsync of the folder), so a crash at any moment leaves the old or
-// the new content. A file that cannot be read or parsed is kept aside as
-// PATH.corrupt and gives one warning line; a file cut short still yields the
-// keys of its whole lines before the cut, anything else damaged an empty
-// store. Only a regular file of at most a few megabytes is read; anything
-// else at the path counts as damaged. Thread-safe.
+// the new content. A path that is a symbolic link names its target: the
+// write replaces the target, in the target's folder, and the link stays.
 //
-// One process at a time saves to a store: open() takes an advisory lock
-// (PATH.lock, removed again by close()) for as long as the store is open. A
-// second process waits a moment for it, then runs from memory and saves
-// nothing, saying so. Where the platform offers no lock the store works
-// without one; its writers still never share a temporary file.
+// What is at the path decides what open() does. A store's file (its header
+// is the store's) is read; one that cannot be parsed is damaged: it is kept
+// aside as PATH.corrupt with one warning line, and a file cut short still
+// yields the keys of its whole lines before the cut (the warning names
+// them), anything else damaged an empty store. Anything that is not a
+// store's (at a path the user named: a file without the header, a folder,
+// a file that cannot be opened; at any path: a device, a FIFO) is refused:
+// it is never read as a store, renamed or written, one warning names it and
+// the store saves nothing (refused()).
+// Thread-safe.
+//
+// Several processes may save to one store. Each write takes an advisory
+// lock (PATH.lock, removed again when the write ends), reads the file as
+// the other writers left it and merges: a key this process changed since it
+// last read or wrote the file is its own (the last writer wins it), a key
+// it did not change keeps the file's value, and a boolean that any writer
+// made true stays true (booleans are one-way flags, such as unlocks, that go
+// from false to true), unless this process saw it true and set it false
+// since. What the others saved reaches this process's keys at its writes.
+// Where the platform offers no lock the store works without one; its
+// writers still never share a temporary file.
 //
 // When a flush is durable: a flush of the thread that runs the frames,
 // inside a frame, waits for the frame's end, so that all of a frame's writes
@@ -22,7 +35,9 @@
 // is durable at once. The Director batches each frame (beginBatch, commit),
 // the platform commits when the app goes to the background, and close()
 // commits before the file is let go. A kill thus loses at most the writes of
-// the frame it interrupts.
+// the frame it interrupts. A write that fails (a full disk, a folder that
+// cannot be written) stays due: the next flush, and close(), try it again,
+// and keep() tells a program at its end whether what it flushed was kept.
 //
 // File format: a header line, then one key a line in key order, "int KEY
 // VALUE" or "bool KEY true|false" with single spaces, then "end COUNT", the
@@ -58,9 +73,18 @@ class SettingsStore {
     SettingsStore& operator=(const SettingsStore&) = delete;
 
     // Loads path (absent: empty store, created on the first flush). While
-    // another process holds the store, waits up to lockWait for it. A file
+    // another process writes the store, waits up to lockWait for it (then
+    // reads it anyway, and leaves a damaged file to the first write). A file
     // open before is let go as close() does; a batch open then ends.
-    void open(const std::filesystem::path& path, std::chrono::milliseconds lockWait = kLockWait);
+    //
+    // from says who chose the path. A path the user named (a command line's
+    // --store) holds a store or nothing: anything else there is refused
+    // (above). At the program's own path (its files folder) a regular file
+    // or a folder that is not a store's can only be a damaged store, and is
+    // kept aside as one; a device, a FIFO or a socket is refused there too.
+    enum class PathFrom { Program, User };
+    void open(const std::filesystem::path& path, std::chrono::milliseconds lockWait = kLockWait,
+              PathFrom from = PathFrom::Program);
     // Commits what was flushed, lets go of the file and drops every key.
     void close();
     // The file the store saves to; empty when it saves nothing (none was
@@ -70,6 +94,8 @@ class SettingsStore {
     // Absent keys, or keys of the other type, read 0 / false.
     int getInt(std::string_view key) const;
     bool getBool(std::string_view key) const;
+    // Whether the store holds key, of either type.
+    bool contains(std::string_view key) const;
     void setInt(std::string_view key, int value);
     void setBool(std::string_view key, bool value);
     // Asks for every write so far to be made durable: at once, or at the end
@@ -87,10 +113,30 @@ class SettingsStore {
     // write failed.
     bool commit();
 
-    // Writes the file at once when the store saves to a file that does not
-    // exist yet; false with the reason (the error's text) when that failed.
-    // A store running from memory has nothing to create.
-    bool createFile(std::string& reason);
+    // Writes now what was flushed and is not on the disk yet (a batch's
+    // flushes, a write that failed). False, with the reason, when something
+    // flushed is not in the file: the last write failed, or the store saves
+    // nothing (a refused path, a damaged file that cannot be moved aside).
+    // A store that never opened a file keeps nothing and is not asked.
+    bool keep(std::string& reason);
+
+    // Takes in what other writers saved in the file now (another tab of a
+    // page told of it): their keys reach this store's, merged as a write
+    // merges, and the file is written only when this store holds what it
+    // lacks (an unlock of its own), so two stores told of each other's
+    // writes settle instead of writing back and forth.
+    void takeIn();
+
+    // Why open() refused the path ("settings store PATH refused: it is not a
+    // settings store (...)"); empty when it did not.
+    std::string refused() const;
+
+    // When the store saves to a file that does not exist yet, whether it can
+    // be made there: a file of the store's temporary name is made and
+    // removed at once, nothing is written (the first write makes the store).
+    // False with the reason (the error's text). A store running from memory
+    // has nothing to create.
+    bool canCreate(std::string& reason);
 
     // Durable writes of the file so far in this process, successful or not
     // (what a flush costs on the disk; for tests and measurements).
@@ -118,22 +164,23 @@ class SettingsStore {
     friend struct EngineState;
     SettingsStore() = default;
     void set(std::string_view key, Value value, std::string_view shown);
-    // Writes what is in memory now (onlyIfPending: only when a flush waits
-    // for it); the file mutex is held. reason gets the error's text.
-    bool writeNow(std::string* reason, bool traceFlush, bool onlyIfPending);
-    // Lets go of the lock file; the file mutex is held.
-    void releaseLock();
+    // Writes what is in memory now, merged with the file (onlyIfPending:
+    // only when a flush waits for it or a write failed); the file mutex is
+    // held. reason gets the error's text.
+    bool writeNow(std::string* reason, bool traceFlush, bool onlyIfPending, bool onlyIfItAdds = false);
 
     // Serialises whole writes (and open/close against them). Kept apart
     // from the value mutex so that a write, which waits for the disk, never
     // holds up the main loop's reads. Taken before mutex_, never after.
     std::mutex fileMutex_;
-    // Under fileMutex_: the lock file while this process holds it (-1: none)
-    // and which process opened the store (a forked child must neither write
-    // its parent's store nor remove its lock file).
-    int lockFd_ = -1;
-    std::filesystem::path lockPath_;
-    pid_t lockOwner_ = 0;
+    // Written under both mutexes, read under fileMutex_: the file the path
+    // names (through its links), what that file held when this process last
+    // read or wrote it (what a write merges against), and which process
+    // opened the store (a forked child must not write its parent's keys).
+    std::filesystem::path file_;
+    PathFrom from_ = PathFrom::Program;
+    Map base_;
+    pid_t owner_ = 0;
 
     mutable std::mutex mutex_;
     std::filesystem::path path_;
@@ -142,6 +189,13 @@ class SettingsStore {
     // them is waiting.
     std::thread::id batchThread_;
     bool pending_ = false;
+    // The last write failed and no later one made up for it.
+    bool failed_ = false;
+    // Why the store saves nothing (empty: it saves), why open() refused the
+    // path, and why the last flush was not kept (what keep() tells).
+    std::string noSave_;
+    std::string refused_;
+    std::string lost_;
 };
 
 inline SettingsStore& settings() {

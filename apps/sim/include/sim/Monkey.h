@@ -87,6 +87,8 @@ struct MonkeyResult {
     std::size_t endMemoryKb = 0;
     bool violated = false;
     std::string violation; // "input off for 75 frames, longer than ..."
+    // Why the store could not keep what the session flushed; empty: kept.
+    std::string storeNotKept;
 
     // One line for scripts/soak: "monkey: seed=S frames=F minutes=M ...
     // result=clean", frames those the game ran, minutes the script time

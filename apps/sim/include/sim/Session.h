@@ -15,14 +15,27 @@
 #include <engine/Log.h>
 #include <filesystem>
 #include <optional>
+#include <stdexcept>
 
 namespace sim {
 
-// The store file at storePath exists from the start of the run, also when
-// the game never flushes. trace and log outlive the run. With monkey
-// options the monkey plays instead of the script, and its result comes
-// back. Throws RunError for a script that cannot run, std::runtime_error
-// for the rest.
+// A run whose writes to the settings store could not all be kept (a full
+// disk, a folder that cannot be written): the game played on from memory,
+// and the message names the store and the reason.
+class StoreNotKept : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+// The store file at storePath is made by the launch's write, before the
+// first frame (the launch always writes on a fresh store); a path that is
+// not a store's, or where no store can be made, fails the run before it
+// starts. trace and log outlive the run. With monkey options the monkey
+// plays instead of the script, and its result comes back (with
+// storeNotKept set where a script would throw StoreNotKept). Throws RunError
+// for a script that cannot run, StoreNotKept when the script ran to its end
+// but the store could not keep what it flushed, std::runtime_error for the
+// rest.
 std::optional<MonkeyResult> playSession(const Options& opts, const Script& script,
                                         const std::filesystem::path& storePath, TraceWriter& trace,
                                         eng::log::Sink& log,

@@ -59,6 +59,13 @@ void FrameLoop::start() {
 
 bool FrameLoop::frame() {
     host_.deliverQueued();
+    struct InFrame {
+        JsHost& host;
+        explicit InFrame(JsHost& h) : host(h) { host.setInFrame(true); }
+        ~InFrame() { host.setInFrame(false); }
+        InFrame(const InFrame&) = delete;
+        InFrame& operator=(const InFrame&) = delete;
+    } inFrame(host_);
     return director().stepFrame(clock_.interval());
 }
 

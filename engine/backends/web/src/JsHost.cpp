@@ -2,6 +2,7 @@
 
 #include "engine/Log.h"
 #include "engine/Trace.h"
+#include "web/PersistentFolder.h"
 
 #include <emscripten.h>
 
@@ -94,6 +95,13 @@ void JsHost::queueNative(std::string name) {
 }
 
 int JsHost::deliverQueued() {
+    struct Delivering {
+        bool& on;
+        explicit Delivering(bool& flag) : on(flag) { on = true; }
+        ~Delivering() { on = false; }
+        Delivering(const Delivering&) = delete;
+        Delivering& operator=(const Delivering&) = delete;
+    } delivering(delivering_);
     int made = 0;
     // A callback may queue another: that one waits for the next frame.
     for (std::size_t n = queued_.size(); n > 0; --n) {
@@ -161,9 +169,20 @@ void JsHost::DeleteLocalRef(host::ClassRef) {}
 
 } // namespace eng::web
 
-// The page's callback into the game (Module.callNative).
+// The page's callback into the game (Module.callNative): made at once when
+// no frame runs, so that what it stores is in the page's storage when the
+// page's call returns (a reload a moment later keeps it); held for the next
+// frame when it comes inside one (from a host call the game made) or inside
+// another callback.
 extern "C" EMSCRIPTEN_KEEPALIVE void gf_web_queue_native(const char* name) {
-    if (eng::web::current && name) {
-        eng::web::current->queueNative(name);
+    if (!eng::web::current || !name) {
+        return;
     }
+    if (eng::web::current->inFrame() || eng::web::current->delivering()) {
+        eng::web::current->queueNative(name);
+        return;
+    }
+    eng::web::current->queueNative(name);
+    eng::web::current->deliverQueued();
+    eng::web::PersistentFolder::settle();
 }

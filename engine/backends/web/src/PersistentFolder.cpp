@@ -1,10 +1,15 @@
 #include "web/PersistentFolder.h"
 
+#include "engine/Settings.h"
+
 #include <emscripten.h>
 #include <sys/stat.h>
 
 namespace eng::web {
 namespace {
+
+// The folder the page's store is watched in (the one made last).
+PersistentFolder* current = nullptr;
 
 // clang-format off
 EM_JS(void, gf_persistent_folder, (char* out, int size), {
@@ -12,6 +17,9 @@ EM_JS(void, gf_persistent_folder, (char* out, int size), {
 });
 EM_JS(void, gf_persistent_write_back, (), {
     Module.gfWeb.writeBack();
+});
+EM_JS(void, gf_persistent_watch, (const char* file), {
+    Module.gfWeb.watch(file ? UTF8ToString(file) : "");
 });
 // clang-format on
 
@@ -23,7 +31,23 @@ std::filesystem::path PersistentFolder::path() {
     return folder;
 }
 
-PersistentFolder::PersistentFolder(std::filesystem::path file) : file_(std::move(file)), seen_(look()) {}
+PersistentFolder::PersistentFolder(std::filesystem::path file) : file_(std::move(file)), seen_(look()) {
+    current = this;
+    gf_persistent_watch(file_.c_str());
+}
+
+PersistentFolder::~PersistentFolder() {
+    if (current == this) {
+        current = nullptr;
+        gf_persistent_watch(nullptr);
+    }
+}
+
+void PersistentFolder::settle() {
+    if (current) {
+        current->afterFrames();
+    }
+}
 
 PersistentFolder::Identity PersistentFolder::look() const {
     struct stat st {};
@@ -47,3 +71,10 @@ void PersistentFolder::writeBack() {
 }
 
 } // namespace eng::web
+
+// Another tab wrote the store (the page's storage event): its file is in the
+// folder now; the store takes it in and what it adds goes back at once.
+extern "C" EMSCRIPTEN_KEEPALIVE void gf_web_store_changed() {
+    eng::settings().takeIn();
+    eng::web::PersistentFolder::settle();
+}

@@ -46,6 +46,12 @@ class JsHost final : public host::HostVM, public host::HostEnv {
     // register is warned about. Returns how many were made.
     int deliverQueued();
     bool hasQueued() const { return !queued_.empty(); }
+    // Whether a frame runs now (the frame loop says): a callback the page
+    // asks for then waits for the next frame; otherwise it is made at once.
+    bool inFrame() const { return inFrame_; }
+    void setInFrame(bool on) { inFrame_ = on; }
+    // Whether deliverQueued() is making callbacks now.
+    bool delivering() const { return delivering_; }
 
     // Calls of the method NAME SIGNATURE so far.
     std::uint64_t callCount(const std::string& name, const std::string& signature) const;
@@ -72,6 +78,8 @@ class JsHost final : public host::HostVM, public host::HostEnv {
     host::MethodTable table_;
     std::deque<std::string> queued_;
     bool pending_ = false;
+    bool inFrame_ = false;
+    bool delivering_ = false;
 };
 
 } // namespace eng::web

@@ -7,10 +7,19 @@
 // warning says so and the folder lives as long as the page). Files are
 // written in it by the ordinary file calls, in memory; the folder goes back
 // to IndexedDB after every batch of frames in which the watched file
-// changed, and when the page is hidden. One write-back runs at a time and
-// writes the whole folder in one IndexedDB transaction, which the browser
-// commits whole or not at all: with the settings store's own temporary file
-// and rename, IndexedDB holds the old store or the new one, never a part.
+// changed, after a callback of the page's that changed it, and when the page
+// is hidden. One write-back runs at a time and writes the whole folder in one
+// IndexedDB transaction, which the browser commits whole or not at all: with
+// the settings store's own temporary file and rename, IndexedDB holds the
+// old store or the new one, never a part.
+//
+// IndexedDB is written some time later; the watched file is also copied into
+// the page's local storage at once, in the same call (the browser keeps that
+// across a reload the moment the call returns), and read back from there
+// over IndexedDB's copy when the page loads. Tabs of one page share that
+// storage: when another tab writes the watched file, this tab's copy is
+// replaced by it and the store takes it in (SettingsStore::takeIn), so that
+// every tab's unlocks are kept, whichever tab writes last.
 #pragma once
 
 #include <filesystem>
@@ -24,8 +33,16 @@ class PersistentFolder {
     // "/persistent").
     static std::filesystem::path path();
 
-    // Watches file (inside the folder) from now on.
+    // Watches file (inside the folder) from now on; the page's storage
+    // event reaches the folder made last.
     explicit PersistentFolder(std::filesystem::path file);
+    ~PersistentFolder();
+    PersistentFolder(const PersistentFolder&) = delete;
+    PersistentFolder& operator=(const PersistentFolder&) = delete;
+
+    // What afterFrames() does, for the folder made last (if any): a callback
+    // the page made outside a frame changed the store.
+    static void settle();
 
     // Writes the folder back when the watched file changed since the last
     // look (it is another file after a rename, or another size or time).

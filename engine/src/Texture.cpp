@@ -69,6 +69,8 @@ namespace {
 constexpr std::uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
 // Deflate, PNG's compression, packs at most about 1032 bytes into one.
 constexpr std::uint64_t kMaxDeflateRatio = 1032;
+// How much of a file one read of its chunk headers takes.
+constexpr std::size_t kPictureReadWindow = 64u << 10;
 
 std::uint32_t be32(const std::uint8_t* p) {
     return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) |
@@ -96,8 +98,8 @@ std::uint64_t bitsPerPixel(std::uint8_t colourType, std::uint8_t depth) {
 using ReadAt = std::function<bool(std::uint64_t offset, std::size_t n, std::uint8_t* out)>;
 
 // The checks of inspectPicture on any source of the file's bytes: the header
-// first, then only the chunks' headers (never their data), so a huge or cut
-// file costs a few reads.
+// first, then only the chunks' headers (never their data), at most
+// kMaxPictureChunks of them, so a huge, cut or padded file costs a few reads.
 void check(PictureFile& f, const ReadAt& read) {
     if (f.bytes > kMaxPictureFileBytes) {
         f.refusal =
@@ -137,7 +139,11 @@ void check(PictureFile& f, const ReadAt& read) {
         return;
     }
     std::uint64_t at = 33, data = 0;
-    for (;;) {
+    for (std::uint32_t chunks = 0;; ++chunks) {
+        if (chunks == kMaxPictureChunks) {
+            f.refusal = "has more than " + std::to_string(kMaxPictureChunks) + " chunks";
+            return;
+        }
         std::uint8_t chunk[8];
         if (!read(at, 8, chunk)) {
             f.refusal = data == 0 ? "holds no image data" : "is cut short";
@@ -174,10 +180,24 @@ PictureFile inspectPicture(const std::filesystem::path& path) {
         f.refusal = "cannot be read";
         return f;
     }
-    check(f, [&in](std::uint64_t offset, std::size_t n, std::uint8_t* out) {
-        in.clear();
-        in.seekg(static_cast<std::streamoff>(offset));
-        return static_cast<bool>(in.read(reinterpret_cast<char*>(out), static_cast<std::streamsize>(n)));
+    // Chunk headers are read through a window of the file: the small chunks
+    // that follow each other cost one read between them.
+    std::vector<std::uint8_t> window;
+    std::uint64_t windowAt = 0;
+    check(f, [&](std::uint64_t offset, std::size_t n, std::uint8_t* out) {
+        if (offset < windowAt || offset + n > windowAt + window.size()) {
+            window.resize(kPictureReadWindow);
+            in.clear();
+            in.seekg(static_cast<std::streamoff>(offset));
+            in.read(reinterpret_cast<char*>(window.data()), static_cast<std::streamsize>(window.size()));
+            window.resize(static_cast<std::size_t>(in.gcount()));
+            windowAt = offset;
+            if (n > window.size()) {
+                return false;
+            }
+        }
+        std::memcpy(out, window.data() + (offset - windowAt), n);
+        return true;
     });
     return f;
 }

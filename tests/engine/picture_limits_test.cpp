@@ -159,6 +159,41 @@ TEST_F(PictureLimits, AFileThatCannotBeReadIsNamedInAWarning) {
     EXPECT_NE(warningAbout("noheader.png").find("nothing is drawn"), std::string::npos);
 }
 
+// The signature and header of png(w, h, ...), then count chunks of the given
+// type and size, then the image data and the end.
+std::string pngOfChunks(std::uint32_t w, std::uint32_t h, const char* type, std::size_t count,
+                        std::size_t bytes) {
+    const std::string whole = png(w, h, 1000);
+    std::string out = whole.substr(0, 33);
+    for (std::size_t i = 0; i < count; ++i) {
+        chunk(out, type, std::string(bytes, '\0'));
+    }
+    return out + whole.substr(33);
+}
+
+TEST_F(PictureLimits, TheCheckWalksABoundedNumberOfChunks) {
+    // A million empty chunks before the image data made each check of the
+    // file walk them all (2.5 s for 16 MB); the walk ends at the limit.
+    struct Case {
+        const char* file;
+        std::string bytes;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"padded.png", pngOfChunks(64, 64, "teXt", 1'000'000, 0), false},
+        {"just-over.png", pngOfChunks(64, 64, "teXt", eng::assets::kMaxPictureChunks, 0), false},
+        // An encoder's image data in 8 KB pieces, as many as the largest file holds.
+        {"pieces.png", pngOfChunks(2048, 2048, "IDAT", 2000, 8192), true},
+    };
+    for (const Case& c : cases) {
+        write(c.file, c.bytes);
+        EXPECT_EQ(eng::TextureCache::get().texture(c.file)->path.has_value(), c.accepted) << c.file;
+        if (!c.accepted) {
+            EXPECT_NE(warningAbout(c.file).find("has more than 8192 chunks"), std::string::npos) << c.file;
+        }
+    }
+}
+
 TEST_F(PictureLimits, AFileLargerThanAPictureMayBeIsNotRead) {
     write("large.png", png(64, 64, 100));
     fs::resize_file(dir_ / "large.png", eng::assets::kMaxPictureFileBytes + 1); // sparse: nothing written

@@ -52,6 +52,11 @@ std::optional<std::filesystem::path> fullPath(std::string_view file);
 inline constexpr std::uint32_t kMaxPictureSide = 4096;
 inline constexpr std::uint64_t kMaxPicturePixels = 8u << 20; // 32 MB decoded
 inline constexpr std::uintmax_t kMaxPictureFileBytes = 16u << 20;
+// Chunks a picture file may have, image data included: an encoder writes its
+// image data in pieces of 8 KB or more, so a file of the largest size has
+// about 2,000. More are padding (empty chunks by the million) that every
+// reader would have to walk; such a file is refused once this many are seen.
+inline constexpr std::uint32_t kMaxPictureChunks = 8192;
 // What all decoded pictures held at once may cost by default: a phone's share
 // of memory for one game's pictures.
 inline constexpr std::uint64_t kDecodedPictureBudgetBytes = 256u << 20;

@@ -14,8 +14,10 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <optional>
+#include <span>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -192,6 +194,106 @@ TEST_F(PictureLimits, TheCheckWalksABoundedNumberOfChunks) {
             EXPECT_NE(warningAbout(c.file).find("has more than 8192 chunks"), std::string::npos) << c.file;
         }
     }
+}
+
+TEST(PictureHeader, OnlyTheDepthsAndMethodsPngHasAreTaken) {
+    struct Case {
+        std::uint8_t depth, colour, compression, filter, interlace;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {8, 6, 0, 0, 0, true},  {16, 6, 0, 0, 0, true}, {8, 6, 0, 0, 1, true},  {1, 0, 0, 0, 0, true},
+        {16, 0, 0, 0, 0, true}, {4, 3, 0, 0, 0, true},  {8, 3, 0, 0, 0, true},  {16, 2, 0, 0, 0, true},
+        {8, 4, 0, 0, 0, true},  {3, 6, 0, 0, 0, false}, {4, 6, 0, 0, 0, false}, {16, 3, 0, 0, 0, false},
+        {2, 2, 0, 0, 0, false}, {1, 4, 0, 0, 0, false}, {0, 0, 0, 0, 0, false}, {32, 6, 0, 0, 0, false},
+        {8, 5, 0, 0, 0, false}, {8, 6, 1, 0, 0, false}, {8, 6, 0, 1, 0, false}, {8, 6, 0, 0, 2, false},
+    };
+    for (const Case& c : cases) {
+        std::string bytes = png(64, 64, 1000);
+        bytes[24] = static_cast<char>(c.depth);
+        bytes[25] = static_cast<char>(c.colour);
+        bytes[26] = static_cast<char>(c.compression);
+        bytes[27] = static_cast<char>(c.filter);
+        bytes[28] = static_cast<char>(c.interlace);
+        const auto f = eng::assets::inspectPicture(
+            std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+        EXPECT_EQ(f.refusal.empty(), c.accepted)
+            << "depth " << int{c.depth} << ", colour type " << int{c.colour} << ", methods "
+            << int{c.compression} << int{c.filter} << int{c.interlace} << ": " << f.refusal;
+        if (!c.accepted) {
+            EXPECT_EQ(f.refusal, "has a damaged PNG header");
+        }
+    }
+}
+
+// The manifest's warnings, in order.
+std::vector<std::string> manifestWarnings(const enginetest::CapturedLog& log) {
+    std::vector<std::string> out;
+    for (const auto& w : log.warnings()) {
+        if (w.find("pictures.tsv") != std::string::npos) {
+            out.push_back(w);
+        }
+    }
+    return out;
+}
+
+TEST_F(PictureLimits, AManifestLargerThanItsBoundIsNotRead) {
+    // One line of 200 MB took 824 MB to read; the bound is read no further.
+    {
+        std::ofstream m(dir_ / "pictures.tsv", std::ios::binary);
+        m << "big.png\t10\t10\t#ff0000\n";
+    }
+    fs::resize_file(dir_ / "pictures.tsv", eng::assets::kMaxManifestBytes + 1); // the rest: zeros, sparse
+    EXPECT_FALSE(eng::TextureCache::get().texture("big.png")->known);
+    const auto warnings = manifestWarnings(log_);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("is larger than a manifest may be (1048576 bytes): not read"),
+              std::string::npos)
+        << warnings[0];
+}
+
+TEST_F(PictureLimits, TheManifestIgnoresLongLinesAndNamesThatAreNotText) {
+    {
+        std::ofstream m(dir_ / "pictures.tsv", std::ios::binary);
+        m << "long.png\t10\t10\t#ff0000\tbutton\t" << std::string(eng::assets::kMaxManifestLineBytes, 'x')
+          << "\n"
+          << "caf\xe9.png\t10\t10\t#ff0000\n" // Latin-1, not UTF-8: would print as "caf\ufffd.png"
+          << "caf\xe8.png\t10\t10\t#ff0000\n" // and so would this one
+          << "cap.png\t10\t10\t#ff0000\tbutton\t\xff\n"
+          << "caf\xc3\xa9.png\t12\t10\t#ff0000\n" // UTF-8
+          << "fine.png\t20\t10\t#00ff00\n";
+    }
+    auto& cache = eng::TextureCache::get();
+    EXPECT_EQ(cache.texture("fine.png")->size, (eng::Size{20, 10}));
+    EXPECT_EQ(cache.texture("caf\xc3\xa9.png")->size, (eng::Size{12, 10}));
+    for (const char* refused : {"long.png", "caf\xe9.png", "caf\xe8.png", "cap.png"}) {
+        EXPECT_FALSE(cache.texture(refused)->known) << refused;
+    }
+    const auto warnings = manifestWarnings(log_);
+    ASSERT_EQ(warnings.size(), 4u);
+    EXPECT_NE(
+        warnings[0].find("pictures.tsv:1: line longer than a manifest's line may be (1024 bytes) ignored"),
+        std::string::npos)
+        << warnings[0];
+    for (std::size_t i = 1; i < 4; ++i) {
+        EXPECT_NE(warnings[i].find("name or caption is not UTF-8 ignored"), std::string::npos) << warnings[i];
+    }
+}
+
+TEST_F(PictureLimits, TheManifestNamesTenBadLinesAndCountsTheRest) {
+    {
+        std::ofstream m(dir_ / "pictures.tsv", std::ios::binary);
+        for (int i = 0; i < 1000; ++i) {
+            m << "bad line\n";
+        }
+        m << "fine.png\t20\t10\t#00ff00\n";
+    }
+    EXPECT_TRUE(eng::TextureCache::get().texture("fine.png")->known);
+    const auto warnings = manifestWarnings(log_);
+    ASSERT_EQ(warnings.size(), 11u);
+    EXPECT_NE(warnings[9].find("pictures.tsv:10: bad manifest line ignored"), std::string::npos)
+        << warnings[9];
+    EXPECT_NE(warnings[10].find("990 more bad lines ignored"), std::string::npos) << warnings[10];
 }
 
 TEST_F(PictureLimits, AFileLargerThanAPictureMayBeIsNotRead) {

@@ -57,6 +57,10 @@ inline constexpr std::uintmax_t kMaxPictureFileBytes = 16u << 20;
 // about 2,000. More are padding (empty chunks by the million) that every
 // reader would have to walk; such a file is refused once this many are seen.
 inline constexpr std::uint32_t kMaxPictureChunks = 8192;
+// The manifest's bounds: ours is about 25 KB, its longest line 116 bytes. A
+// larger file is not read; a longer line is ignored, each with a warning.
+inline constexpr std::uintmax_t kMaxManifestBytes = 1u << 20;
+inline constexpr std::size_t kMaxManifestLineBytes = 1024;
 // What all decoded pictures held at once may cost by default: a phone's share
 // of memory for one game's pictures.
 inline constexpr std::uint64_t kDecodedPictureBudgetBytes = 256u << 20;

@@ -259,13 +259,9 @@ TextureCache& TextureCache::get() {
 }
 
 void TextureCache::clear() {
-    // Sprites hold plain pointers to their textures: entries are retired,
-    // not destroyed, so a sprite made before the search path changed keeps
-    // a valid (if stale) picture.
-    for (auto& [name, tex] : cache_) {
-        retired_.push_back(std::move(tex));
-    }
-    cache_.clear();
+    // Sprites hold plain pointers to their textures: entries are kept and
+    // marked out of date, read again in place when next asked for.
+    ++generation_;
     manifest_.clear();
     manifestLoaded_ = false;
 }
@@ -381,8 +377,9 @@ void TextureCache::loadManifest() {
 }
 
 const Texture* TextureCache::texture(std::string_view file) {
-    if (auto it = cache_.find(std::string(file)); it != cache_.end()) {
-        return it->second.get();
+    const auto found = cache_.find(std::string(file));
+    if (found != cache_.end() && found->second.generation == generation_) {
+        return found->second.texture.get();
     }
     if (!manifestLoaded_) {
         loadManifest();
@@ -424,8 +421,13 @@ const Texture* TextureCache::texture(std::string_view file) {
     if (!tex->known && !file.empty() && !refused) {
         log::warn("picture not found: %s", tex->file.c_str());
     }
+    if (found != cache_.end()) {
+        *found->second.texture = std::move(*tex);
+        found->second.generation = generation_;
+        return found->second.texture.get();
+    }
     const Texture* raw = tex.get();
-    cache_.emplace(tex->file, std::move(tex));
+    cache_.emplace(raw->file, Cached{std::move(tex), generation_});
     return raw;
 }
 

@@ -296,6 +296,30 @@ TEST_F(PictureLimits, TheManifestNamesTenBadLinesAndCountsTheRest) {
     EXPECT_NE(warnings[10].find("990 more bad lines ignored"), std::string::npos) << warnings[10];
 }
 
+TEST_F(PictureLimits, ClearingTheCacheKeepsOneTextureForEachName) {
+    // Each clear (a changed search path; memory given back, as a phone asks)
+    // kept every texture so far for good, so memory grew each time.
+    write("fine.png", png(64, 64, 100));
+    auto& cache = eng::TextureCache::get();
+    const eng::Texture* fine = cache.texture("fine.png");
+    for (int i = 0; i < 100; ++i) {
+        cache.clear();
+        EXPECT_EQ(cache.texture("fine.png"), fine);
+        cache.texture("junk.png");
+    }
+    EXPECT_EQ(cache.size(), 2u);
+    // A texture handed out is read again in place: a sprite holding it sees the new file.
+    write("fine.png", png(32, 16, 100));
+    eng::assets::setSearchPaths({dir_});
+    EXPECT_EQ(cache.texture("fine.png"), fine);
+    EXPECT_EQ(fine->size, (eng::Size{32, 16}));
+    fs::remove(dir_ / "fine.png");
+    cache.clear();
+    EXPECT_EQ(cache.texture("fine.png"), fine);
+    EXPECT_FALSE(fine->path.has_value());
+    EXPECT_FALSE(fine->known);
+}
+
 TEST_F(PictureLimits, AFileLargerThanAPictureMayBeIsNotRead) {
     write("large.png", png(64, 64, 100));
     fs::resize_file(dir_ / "large.png", eng::assets::kMaxPictureFileBytes + 1); // sparse: nothing written

@@ -84,15 +84,21 @@ std::optional<std::vector<std::uint8_t>> readPicture(const std::filesystem::path
 
 } // namespace assets
 
-// Texture cache keyed by file name; entries live until clear().
+// Texture cache keyed by file name: one texture for each name asked for,
+// for the cache's life.
 class TextureCache {
   public:
     static TextureCache& get();
     // Never null. Unknown pictures get size 0 and one warning line.
     const Texture* texture(std::string_view file);
-    // Forgets the cache and the manifest (the search path changed); textures
-    // handed out stay valid.
+    // Forgets what it read (the search path changed; memory was given back):
+    // the manifest, and every picture's size and file. Textures handed out
+    // stay valid: sprites hold them. A name asked for again is read again
+    // into its same texture, so the cache never holds more than one texture
+    // for each name, however often it is cleared.
     void clear();
+    // Textures held.
+    std::size_t size() const { return cache_.size(); }
 
   private:
     void loadManifest();
@@ -104,8 +110,13 @@ class TextureCache {
         std::string caption;
     };
     std::unordered_map<std::string, Entry> manifest_;
-    std::unordered_map<std::string, std::unique_ptr<Texture>> cache_;
-    std::vector<std::unique_ptr<Texture>> retired_;
+    struct Cached {
+        std::unique_ptr<Texture> texture;
+        // The clear() it was read after; an older one is read again.
+        std::uint64_t generation = 0;
+    };
+    std::unordered_map<std::string, Cached> cache_;
+    std::uint64_t generation_ = 0;
 };
 
 } // namespace eng

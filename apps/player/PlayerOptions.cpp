@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
+#include <engine/Texture.h>
 
 namespace player {
 namespace {
@@ -44,6 +45,11 @@ std::string usageText() {
            "  --size WxH        window size in pixels (default: fitted to the screen)\n"
            "  --offscreen       no window on screen (also chosen without a display)\n"
            "  --font PATH       font for picture labels (default: DejaVu Sans, or $GF_FONT)\n"
+           "  --picture-budget MB\n"
+           "                    what the pictures decoded from files may take at once\n"
+           "                    (default " +
+           std::to_string(eng::assets::kDecodedPictureBudgetBytes >> 20) +
+           "); pictures past it are drawn as small placeholders\n"
            "  --verbose         print the game's debug lines (a line that repeats is printed\n"
            "                    again at its 10th, 100th, ... time, and counted at the end)\n"
            "  -h, --help        this text\n"
@@ -69,6 +75,7 @@ Options parseOptions(const std::vector<std::string>& args) {
     CLI::Option* record = app.add_option("--record")->type_name("FILE");
     CLI::Option* size = app.add_option("--size")->type_name("WxH");
     CLI::Option* font = app.add_option("--font")->type_name("PATH");
+    CLI::Option* budget = app.add_option("--picture-budget")->type_name("MB");
     // A flag takes no value ("--offscreen=1" is refused).
     const auto flag = [&app](const char* name, bool& to) {
         return app.add_flag(name, to)->disable_flag_override();
@@ -110,6 +117,10 @@ Options parseOptions(const std::vector<std::string>& args) {
     }
     if (font->count()) {
         o.font = sim::lastValue(*font);
+    }
+    if (budget->count()) {
+        o.pictureBudgetBytes =
+            std::uint64_t{parseUnsigned("--picture-budget", sim::lastValue(*budget), 1u << 20)} << 20;
     }
     // Of --paced and --fast, the last one given counts.
     for (const CLI::Option* given : app.parse_order()) {

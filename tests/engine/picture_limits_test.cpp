@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <engine/Director.h>
 #include <engine/Layer.h>
+#include <engine/Painter.h>
 #include <engine/RecordingRenderer.h>
 #include <engine/Runtime.h>
 #include <engine/Sprite.h>
@@ -17,6 +18,7 @@
 #include <span>
 #include <string>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -318,6 +320,53 @@ TEST_F(PictureLimits, ClearingTheCacheKeepsOneTextureForEachName) {
     EXPECT_EQ(cache.texture("fine.png"), fine);
     EXPECT_FALSE(fine->path.has_value());
     EXPECT_FALSE(fine->known);
+}
+
+TEST_F(PictureLimits, PicturesDecodedAtOnceStayWithinTheBudget) {
+    // Each a valid picture within its own limits, 16 MB decoded: together
+    // they went past any phone's memory (921 MB in the player).
+    EXPECT_EQ(eng::RuntimeDef{}.decodedPictureBudgetBytes, eng::assets::kDecodedPictureBudgetBytes);
+    runtime_.reset();
+    runtime_.emplace(eng::RuntimeDef{.renderer = &recorder_,
+                                     .log = &log_,
+                                     .assetSearchPaths = {dir_},
+                                     .decodedPictureBudgetBytes = 50u << 20});
+    auto scene = eng::Scene::create();
+    scene_ = scene.get();
+    eng::director().runWithScene(std::move(scene));
+    const char* files[] = {"p1.png", "p2.png", "p3.png", "p4.png", "p5.png"};
+    for (const char* file : files) {
+        write(file, png(2048, 2048, 20000));
+        scene_->addChild(eng::Sprite::create(file))->setPosition(384, 512);
+    }
+    const auto count = [this] {
+        int fromFiles = 0, small = 0;
+        for (const auto& [id, t] : recorder_.textures()) {
+            fromFiles += t.fromFile ? 1 : 0;
+            small += !t.fromFile && t.width <= eng::kPastBudgetPlaceholderSide &&
+                             t.height <= eng::kPastBudgetPlaceholderSide
+                         ? 1
+                         : 0;
+        }
+        return std::pair{fromFiles, small};
+    };
+    eng::director().drawFrame();
+    EXPECT_EQ(count(), (std::pair{3, 2}));
+    eng::Painter& painter = eng::director().painter();
+    EXPECT_EQ(painter.decodedBytes(), 48u << 20);
+    EXPECT_EQ(painter.pastBudget(), 2);
+    const std::string w = warningAbout("budget");
+    EXPECT_NE(
+        w.find("p4.png (2048 x 2048 pixels, 16 MB decoded) would take the pictures decoded at once past "
+               "their budget of 50 MB (48 MB taken): drawn as a small placeholder"),
+        std::string::npos)
+        << w;
+    // Made again after the textures went: the same, and no second warning.
+    painter.dropTextures();
+    eng::director().drawFrame();
+    EXPECT_EQ(painter.decodedBytes(), 48u << 20);
+    EXPECT_EQ(painter.pastBudget(), 4);
+    warningAbout("budget");
 }
 
 TEST_F(PictureLimits, AFileLargerThanAPictureMayBeIsNotRead) {

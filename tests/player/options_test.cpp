@@ -94,6 +94,16 @@ TEST(PlayerOptions, FreshPlaysOnAStoreOfItsOwn) {
     EXPECT_THROW(player::parseOptions({"--fresh=1"}), player::UsageError);
 }
 
+TEST(PlayerOptions, PictureBudgetIsInMegabytes) {
+    EXPECT_EQ(player::parseOptions({}).pictureBudgetBytes, eng::assets::kDecodedPictureBudgetBytes);
+    EXPECT_EQ(player::parseOptions({"--picture-budget", "64"}).pictureBudgetBytes, 64u << 20);
+    EXPECT_EQ(player::parseOptions({"--picture-budget=0"}).pictureBudgetBytes, 0u);
+    for (const char* bad : {"-1", "1.5", "lots", "", "2000000"}) {
+        EXPECT_THROW(player::parseOptions({"--picture-budget", bad}), player::UsageError) << bad;
+    }
+    EXPECT_NE(player::usageText().find("--picture-budget MB"), std::string::npos);
+}
+
 // The usage says where the saved settings are and how to start again.
 TEST(PlayerOptions, UsageNamesTheSavedSettingsAndHowToStartAgain) {
     ::setenv("XDG_DATA_HOME", "/data", 1);

@@ -62,7 +62,12 @@ inline constexpr std::uint32_t kMaxPictureChunks = 8192;
 inline constexpr std::uintmax_t kMaxManifestBytes = 1u << 20;
 inline constexpr std::size_t kMaxManifestLineBytes = 1024;
 // What all decoded pictures held at once may cost by default: a phone's share
-// of memory for one game's pictures.
+// of memory for one game's pictures. A phone of 2 GB, the small end of those
+// the game runs on, leaves a game in the foreground about 512 MB before the
+// system starts ending apps; half of that goes to the pictures, the rest to
+// the system's copies, the sound and the code. RuntimeDef's
+// decodedPictureBudgetBytes sets another (the player's --picture-budget, the
+// page's ?picture-budget=).
 inline constexpr std::uint64_t kDecodedPictureBudgetBytes = 256u << 20;
 
 // A picture file as its header and chunk list describe it, checked without

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <engine/Texture.h>
+#include <sim/Recorder.h>
 
 namespace player {
 namespace {
@@ -32,7 +33,7 @@ std::string usageText() {
            "  --lang CODE       device language, two letters (default: from $LANG)\n"
            "  --host-scale F    the host's scale level (a real host's is above 0 and at\n"
            "                    most 1); below 1 a banner strip shows (default 1.0);\n"
-           "                    --banner F is the same\n"
+           "                    --banner F is the same; --any-host-scale takes any level\n"
            "  --script FILE     play a runner script in the window, then exit;\n"
            "                    extra command: screenshot PATH\n"
            "  --record FILE     write what reaches the game (touches, back key, leaving and\n"
@@ -86,6 +87,8 @@ Options parseOptions(const std::vector<std::string>& args) {
     const CLI::Option* fastFlag = flag("--fast", fast);
     flag("--verbose", o.verbose);
     flag("--fresh", o.fresh);
+    bool anyHostScale = false;
+    flag("--any-host-scale", anyHostScale);
     sim::parseWords(app, args);
 
     const sim::SharedOptions values = shared.read();
@@ -93,6 +96,12 @@ Options parseOptions(const std::vector<std::string>& args) {
     o.store = values.store;
     o.lang = values.lang.value_or("");
     o.hostScale = values.hostScale.value_or(o.hostScale);
+    // A level no real host answers breaks the layout the game shows; it is
+    // taken only when asked for as such.
+    if (!anyHostScale && !(o.hostScale > 0.0f && o.hostScale <= 1.0f)) {
+        throw UsageError("--host-scale needs a level a real host answers, above 0 and at most 1, not " +
+                         sim::exactDecimal(o.hostScale) + " (with --any-host-scale the host answers any)");
+    }
     o.seed = values.seed;
     if (o.fresh && o.store) {
         throw UsageError("--fresh plays on a fresh store of its own; it does not go with --store");

@@ -93,7 +93,7 @@ printf '#!/usr/bin/env bash\necho 01-loading.png\nexit 3\n' >"$work/player-start
 chmod +x "$work/player-started"
 for run in "help --help" "refused --bogus" "started"; do
     read -r name option <<<"$run"
-    out=$(GF_TOUR_NOTE="the tour starts" "$src/scripts/tour" "$work/note-$name" "$work/player-$name" $option 2>&1) ||
+    out=$(GF_TOUR_NOTE="the tour starts" "$src/scripts/tour" "$work/note-$name" "$work/player-$name" ${option:+"$option"} 2>&1) ||
         true
     expected=0
     [ "$name" != started ] || expected=1

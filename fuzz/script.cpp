@@ -7,7 +7,10 @@
 #include <cstdint>
 #include <cstring>
 #include <sim/Script.h>
+#include <string>
 #include <string_view>
+#include <sys/mman.h>
+#include <unistd.h>
 
 namespace {
 
@@ -68,6 +71,42 @@ void checkScript(const sim::Script& script, std::size_t textSize) {
     }
 }
 
+// What a parse gives: the commands' lines, ops and frames, or the error.
+std::string outcome(const sim::Script& script) {
+    std::string out;
+    script.forEach([&](const sim::Command& cmd) {
+        out += std::to_string(cmd.line) + " " + std::to_string(static_cast<int>(cmd.op)) + " " +
+               std::to_string(cmd.frames) + " " + std::to_string(cmd.args.size()) + " " + cmd.path + "\n";
+    });
+    return out;
+}
+
+// What the text gives parsed whole under the name file, or its error.
+std::string fromText(const sim::ScriptParser& parser, std::string_view text, const std::string& file) {
+    try {
+        return outcome(parser.parse(text, file));
+    } catch (const sim::ScriptError& e) {
+        return e.what();
+    }
+}
+
+// The same text read from a file: checked, then played line by line from
+// there, it must give what the text gives.
+void checkFromFile(const sim::ScriptParser& parser, std::string_view text) {
+    const int fd = ::memfd_create("fuzz.txt", 0);
+    FUZZ_CHECK(fd >= 0);
+    FUZZ_CHECK(::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()));
+    const std::string path = "/proc/self/fd/" + std::to_string(fd);
+    std::string got;
+    try {
+        got = outcome(parser.parseFile(path));
+    } catch (const sim::ScriptError& e) {
+        got = e.what();
+    }
+    FUZZ_CHECK(got == fromText(parser, text, path));
+    ::close(fd);
+}
+
 void parseWith(const sim::ScriptParser& parser, std::string_view text) {
     try {
         checkScript(parser.parse(text, "fuzz.txt"), text.size());
@@ -77,6 +116,7 @@ void parseWith(const sim::ScriptParser& parser, std::string_view text) {
         FUZZ_CHECK(std::strncmp(e.what(), "fuzz.txt:", 9) == 0);
         FUZZ_CHECK(std::strlen(e.what()) <= 400);
     }
+    checkFromFile(parser, text);
 }
 
 } // namespace

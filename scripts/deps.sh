@@ -63,7 +63,10 @@ gf_install_deps() {
     local missing
     # shellcheck disable=SC2086 # the lists are words
     missing="$(gf_missing_packages $wanted)$(gf_missing_commands $commands)"
-    [ -z "$missing" ] && return 0
+    if [ -z "$missing" ]; then
+        [ "${1:-}" != test ] || gf_comma_locale
+        return 0
+    fi
     local arches="" p
     for p in $missing; do
         case "$p" in *:*) arches="$arches ${p##*:}" ;; esac
@@ -84,6 +87,30 @@ gf_install_deps() {
         dpkg --print-foreign-architectures | grep -qx "$p" || "${run[@]}" dpkg --add-architecture "$p"
     done
     "${run[@]}" apt-get update && "${run[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y $missing
+    [ "${1:-}" != test ] || gf_comma_locale
+}
+
+# The locale with a decimal comma that the engine's locale test sets
+# (Decimal.SameInEveryLocale), made from the locales package's sources when
+# it is missing: a fresh Debian generates none. As root or through sudo;
+# otherwise it prints the commands, and the test skips saying why.
+gf_comma_locale() {
+    locale -a 2>/dev/null | grep -qiE '^de_DE\.utf-?8$' && return 0
+    command -v locale-gen >/dev/null 2>&1 || [ -x /usr/sbin/locale-gen ] || return 0
+    local run=()
+    if [ "$(id -u)" -ne 0 ]; then
+        if command -v sudo >/dev/null 2>&1 && sudo -n true 2>/dev/null; then
+            run=(sudo)
+        else
+            echo "The locale de_DE.UTF-8 is missing (a test skips without it). To make it:" >&2
+            echo "  echo 'de_DE.UTF-8 UTF-8' | sudo tee -a /etc/locale.gen && sudo locale-gen" >&2
+            return 0
+        fi
+    fi
+    echo "Making the locale de_DE.UTF-8 (the decimal-comma test's)"
+    grep -qE '^de_DE\.UTF-8 UTF-8' /etc/locale.gen 2>/dev/null ||
+        echo 'de_DE.UTF-8 UTF-8' | "${run[@]}" tee -a /etc/locale.gen >/dev/null
+    "${run[@]}" env PATH="$PATH:/usr/sbin" locale-gen
 }
 
 # CI on a fresh machine, as root: every package the build and the test
@@ -101,6 +128,7 @@ gf_install_all() {
     # shellcheck disable=SC2086 # the lists are words
     DEBIAN_FRONTEND=noninteractive apt-get install -y $GF_PACKAGES $GF_TEST_PACKAGES \
         $(gf_missing_commands $GF_TEST_COMMAND_PACKAGES) "$@"
+    gf_comma_locale
 }
 
 # Build jobs: GF_JOBS when set (a shared machine), otherwise every core.

@@ -5,6 +5,8 @@
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
+#include <engine/Texture.h>
+#include <sim/Recorder.h>
 
 namespace player {
 namespace {
@@ -31,7 +33,7 @@ std::string usageText() {
            "  --lang CODE       device language, two letters (default: from $LANG)\n"
            "  --host-scale F    the host's scale level (a real host's is above 0 and at\n"
            "                    most 1); below 1 a banner strip shows (default 1.0);\n"
-           "                    --banner F is the same\n"
+           "                    --banner F is the same; --any-host-scale takes any level\n"
            "  --script FILE     play a runner script in the window, then exit;\n"
            "                    extra commands: screenshot PATH, window W H (resizes it)\n"
            "  --record FILE     write what reaches the game (touches, back key, leaving and\n"
@@ -44,6 +46,11 @@ std::string usageText() {
            "  --size WxH        window size in pixels (default: fitted to the screen)\n"
            "  --offscreen       no window on screen (also chosen without a display)\n"
            "  --font PATH       font for picture labels (default: DejaVu Sans, or $GF_FONT)\n"
+           "  --picture-budget MB\n"
+           "                    what the pictures decoded from files may take at once\n"
+           "                    (default " +
+           std::to_string(eng::assets::kDecodedPictureBudgetBytes >> 20) +
+           "); pictures past it are drawn as small placeholders\n"
            "  --verbose         print the game's debug lines (a line that repeats is printed\n"
            "                    again at its 10th, 100th, ... time, and counted at the end)\n"
            "  -h, --help        this text\n"
@@ -69,6 +76,7 @@ Options parseOptions(const std::vector<std::string>& args) {
     CLI::Option* record = app.add_option("--record")->type_name("FILE");
     CLI::Option* size = app.add_option("--size")->type_name("WxH");
     CLI::Option* font = app.add_option("--font")->type_name("PATH");
+    CLI::Option* budget = app.add_option("--picture-budget")->type_name("MB");
     // A flag takes no value ("--offscreen=1" is refused).
     const auto flag = [&app](const char* name, bool& to) {
         return app.add_flag(name, to)->disable_flag_override();
@@ -79,6 +87,8 @@ Options parseOptions(const std::vector<std::string>& args) {
     const CLI::Option* fastFlag = flag("--fast", fast);
     flag("--verbose", o.verbose);
     flag("--fresh", o.fresh);
+    bool anyHostScale = false;
+    flag("--any-host-scale", anyHostScale);
     sim::parseWords(app, args);
 
     const sim::SharedOptions values = shared.read();
@@ -86,6 +96,12 @@ Options parseOptions(const std::vector<std::string>& args) {
     o.store = values.store;
     o.lang = values.lang.value_or("");
     o.hostScale = values.hostScale.value_or(o.hostScale);
+    // A level no real host answers breaks the layout the game shows; it is
+    // taken only when asked for as such.
+    if (!anyHostScale && !(o.hostScale > 0.0f && o.hostScale <= 1.0f)) {
+        throw UsageError("--host-scale needs a level a real host answers, above 0 and at most 1, not " +
+                         sim::exactDecimal(o.hostScale) + " (with --any-host-scale the host answers any)");
+    }
     o.seed = values.seed;
     if (o.fresh && o.store) {
         throw UsageError("--fresh plays on a fresh store of its own; it does not go with --store");
@@ -110,6 +126,10 @@ Options parseOptions(const std::vector<std::string>& args) {
     }
     if (font->count()) {
         o.font = sim::lastValue(*font);
+    }
+    if (budget->count()) {
+        o.pictureBudgetBytes =
+            std::uint64_t{parseUnsigned("--picture-budget", sim::lastValue(*budget), 1u << 20)} << 20;
     }
     // Of --paced and --fast, the last one given counts.
     for (const CLI::Option* given : app.parse_order()) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <engine/Texture.h>
 #include <filesystem>
 #include <optional>
 #include <sim/CommandLine.h>
@@ -30,6 +31,8 @@ struct Options {
     // Scripts: true/false forces pacing at real time; unset paces only on a display.
     std::optional<bool> paced;
     std::optional<std::filesystem::path> font;
+    // What the pictures decoded from files may take at once (--picture-budget MB).
+    std::uint64_t pictureBudgetBytes = eng::assets::kDecodedPictureBudgetBytes;
     bool verbose = false;
     bool help = false;
 };

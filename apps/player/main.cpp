@@ -163,6 +163,7 @@ int play(const player::Options& opts) {
     const std::uint32_t seed = opts.seed.value_or(fresh ? 1u : clockSeed);
     def.randomSeed = seed;
     def.assetSearchPaths = sim::assetSearchPaths(opts.assets);
+    def.decodedPictureBudgetBytes = opts.pictureBudgetBytes;
     const std::string lang = opts.lang.empty() ? player::languageFromLocale(std::getenv("LANG")) : opts.lang;
     def.languageCode = lang;
     eng::Runtime runtime(std::move(def));

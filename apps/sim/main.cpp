@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -84,17 +85,17 @@ std::string replayOptions(const sim::Options& opts) {
 }
 
 // A dump to standard output would be mixed into a trace that goes there too.
-void checkStandardOutput(const sim::Options& opts, const sim::Script& script) {
+std::function<void(const sim::Command&)> checkStandardOutput(const sim::Options& opts) {
     if (opts.trace) {
-        return;
+        return {};
     }
-    for (const sim::Command& cmd : script.commands) {
+    return [](const sim::Command& cmd) {
         if (cmd.op == sim::Op::Dump && cmd.path == sim::kDumpToStandardOutput) {
             throw sim::ScriptError(cmd.file, cmd.line,
                                    "'dump -' writes to standard output, where the trace goes too; give the "
                                    "trace a file of its own (--trace PATH)");
         }
-    }
+    };
 }
 
 fs::path reproPath(const sim::Options& opts) {
@@ -188,8 +189,7 @@ int main(int argc, char** argv) {
             return 0;
         }
         if (!opts.monkey) {
-            script = sim::ScriptParser().parseFile(opts.script);
-            checkStandardOutput(opts, script);
+            script = sim::ScriptParser().parseFile(opts.script, checkStandardOutput(opts));
         }
     } catch (const sim::UsageError& e) {
         std::fprintf(stderr, "glimmerfall-sim: %s\n(glimmerfall-sim --help shows the usage)\n", e.what());

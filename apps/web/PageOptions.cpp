@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <emscripten.h>
+#include <optional>
 
 namespace page {
 namespace {
@@ -20,6 +21,16 @@ std::string option(const char* name) {
     return text;
 }
 
+// A whole number written in full; nullopt for anything else.
+template <typename N> std::optional<N> whole(const std::string& text) {
+    N n = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), n);
+    if (error != std::errc() || end != text.data() + text.size() || text.empty()) {
+        return std::nullopt;
+    }
+    return n;
+}
+
 } // namespace
 
 Options readOptions() {
@@ -28,11 +39,12 @@ Options readOptions() {
         o.mode = mode;
     }
     o.debugLines = option("debug") == "true";
-    const std::string seed = option("seed");
-    std::uint32_t n = 0;
-    const auto [end, error] = std::from_chars(seed.data(), seed.data() + seed.size(), n);
-    if (error == std::errc() && end == seed.data() + seed.size() && !seed.empty()) {
-        o.seed = n;
+    if (const auto seed = whole<std::uint32_t>(option("seed"))) {
+        o.seed = *seed;
+    }
+    // In megabytes, up to a million; anything else keeps the default.
+    if (const auto budget = whole<std::uint64_t>(option("pictureBudget")); budget && *budget <= (1u << 20)) {
+        o.pictureBudgetBytes = *budget << 20;
     }
     if (const std::string lang = option("lang"); !lang.empty()) {
         o.lang = lang;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <engine/Texture.h>
 #include <string>
 
 namespace page {
@@ -16,6 +17,8 @@ struct Options {
     bool debugLines = false;
     std::uint32_t seed = 1;
     std::string lang = "en";
+    // What the pictures decoded from files may take at once (?picture-budget=MB).
+    std::uint64_t pictureBudgetBytes = eng::assets::kDecodedPictureBudgetBytes;
 };
 
 Options readOptions();

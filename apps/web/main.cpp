@@ -54,6 +54,7 @@ struct Game {
         def.createSettingsFile = true;
         def.randomSeed = options.seed;
         def.assetSearchPaths = {"/assets"};
+        def.decodedPictureBudgetBytes = options.pictureBudgetBytes;
         def.languageCode = options.lang;
         runtime.emplace(std::move(def));
         eng::director().setView(std::make_unique<eng::View>("glimmerfall"));

@@ -13,6 +13,8 @@
 //   ?seed=N       the game's random seed (otherwise a random one)
 //   ?lang=CODE    the device language (otherwise the browser's)
 //   ?banner=F     the default host's scale level (1: no banner)
+//   ?picture-budget=MB  what the pictures decoded from files may take at once
+//                 (default 256); pictures past it are drawn as small placeholders
 //
 // window.glimmerfall:
 //   ready              a promise, resolved when the module has started,
@@ -257,7 +259,8 @@
     showProgress();
 
     window.Module = {
-        gfOptions: { mode: mode, debug: params.has("debug"), seed: seed, lang: lang },
+        gfOptions: { mode: mode, debug: params.has("debug"), seed: seed, lang: lang,
+                     pictureBudget: params.get("picture-budget") },
         host: window.glimmerfallHost || GlimmerfallHost.create({
             banner: banner,
             stage: stage,

@@ -48,8 +48,9 @@ struct StoreBatch {
 
 } // namespace
 
-Director::Director(Renderer* renderer)
-    : renderer_(renderer ? renderer : noDrawing()), painter_(std::make_unique<Painter>(*renderer_)) {}
+Director::Director(Renderer* renderer, std::uint64_t pictureBudget)
+    : renderer_(renderer ? renderer : noDrawing()), pictureBudget_(pictureBudget),
+      painter_(std::make_unique<Painter>(*renderer_, pictureBudget_)) {}
 
 Director& Director::get() {
     return state().director;
@@ -242,7 +243,7 @@ void Director::setRenderer(Renderer* r) {
     // The old renderer's textures go with its painter, while it still lives.
     painter_.reset();
     renderer_ = r ? r : noDrawing();
-    painter_ = std::make_unique<Painter>(*renderer_);
+    painter_ = std::make_unique<Painter>(*renderer_, pictureBudget_);
 }
 
 void Director::drawFrame() {

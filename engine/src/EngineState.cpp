@@ -26,7 +26,7 @@ EngineState& processState() {
 EngineState::EngineState(RuntimeDef& def)
     : logSink(def.log), random(def.randomSeed), hostVM(def.host),
       searchPaths(std::move(def.assetSearchPaths)), language(app::languagePart(std::move(def.languageCode))),
-      audio(std::move(def.audio)), director(def.renderer) {}
+      audio(std::move(def.audio)), director(def.renderer, def.decodedPictureBudgetBytes) {}
 
 EngineState::~EngineState() {
     store.commit();

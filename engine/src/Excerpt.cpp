@@ -5,16 +5,25 @@
 namespace eng {
 namespace {
 
-// The length of the well-formed UTF-8 sequence at the start of s (1 to 4),
-// or 0 when its first byte does not start one: a stray continuation byte, a
-// sequence cut short, an overlong form, a surrogate or a code point above
-// U+10FFFF.
+void appendHex(std::string& out, unsigned char u) {
+    char hex[8];
+    std::snprintf(hex, sizeof hex, "\\x%02x", u);
+    out += hex;
+}
+
+} // namespace
+
 std::size_t utf8Length(std::string_view s) {
+    if (s.empty()) {
+        return 0;
+    }
     const auto at = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
     const unsigned char b = at(0);
     std::size_t n = 0;
     unsigned char lo = 0x80, hi = 0xbf; // the range of the second byte
-    if (b >= 0xc2 && b <= 0xdf) {
+    if (b < 0x80) {
+        return 1;
+    } else if (b >= 0xc2 && b <= 0xdf) {
         n = 2;
     } else if (b >= 0xe0 && b <= 0xef) {
         n = 3;
@@ -38,13 +47,16 @@ std::size_t utf8Length(std::string_view s) {
     return n;
 }
 
-void appendHex(std::string& out, unsigned char u) {
-    char hex[8];
-    std::snprintf(hex, sizeof hex, "\\x%02x", u);
-    out += hex;
+bool isUtf8(std::string_view text) {
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t n = utf8Length(text.substr(i));
+        if (n == 0) {
+            return false;
+        }
+        i += n;
+    }
+    return true;
 }
-
-} // namespace
 
 std::string excerpt(std::string_view text, std::size_t keep, char quote) {
     const bool cut = text.size() > keep;

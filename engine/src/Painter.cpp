@@ -42,7 +42,8 @@ Rect worldBox(const Transform& t, Size s) {
 
 } // namespace
 
-Painter::Painter(Renderer& renderer) : renderer_(renderer), losses_(renderer.texturesLost()) {}
+Painter::Painter(Renderer& renderer, std::uint64_t pictureBudget)
+    : renderer_(renderer), losses_(renderer.texturesLost()), budget_(pictureBudget) {}
 
 Painter::~Painter() {
     dropTextures();
@@ -61,6 +62,7 @@ void Painter::forgetTextures() {
     particles_.clear();
     dot_ = {};
     dotMade_ = false;
+    decoded_ = 0;
 }
 
 void Painter::dropTextures() {
@@ -250,17 +252,59 @@ Painter::Made Painter::keep(const std::string& what, const std::optional<Texture
     return Made{made->id, made->opaque};
 }
 
+namespace {
+
+std::uint64_t decodedSize(std::uint64_t width, std::uint64_t height) {
+    return width * height * 4;
+}
+
+std::uint64_t megabytes(std::uint64_t bytes) {
+    return (bytes + (1u << 20) - 1) >> 20;
+}
+
+} // namespace
+
+bool Painter::withinBudget(const std::string& path, Size size) {
+    const std::uint64_t cost =
+        decodedSize(static_cast<std::uint64_t>(size.width), static_cast<std::uint64_t>(size.height));
+    if (decoded_ + cost <= budget_) {
+        return true;
+    }
+    if (++pastBudget_ == 1) {
+        log::warn(
+            "picture %s (%.0f x %.0f pixels, %ju MB decoded) would take the pictures decoded at once past "
+            "their budget of %ju MB (%ju MB taken): drawn as a small placeholder, as is every picture past "
+            "the budget after it",
+            path.c_str(), static_cast<double>(size.width), static_cast<double>(size.height),
+            static_cast<std::uintmax_t>(megabytes(cost)), static_cast<std::uintmax_t>(budget_ >> 20),
+            static_cast<std::uintmax_t>(megabytes(decoded_)));
+    }
+    return false;
+}
+
+std::optional<TextureInfo> Painter::decode(const std::vector<std::uint8_t>& bytes, std::string& error) {
+    std::optional<TextureInfo> made = renderer_.createTexture(bytes, error);
+    if (made) {
+        decoded_ += decodedSize(static_cast<std::uint64_t>(std::max(made->width, 0)),
+                                static_cast<std::uint64_t>(std::max(made->height, 0)));
+    }
+    return made;
+}
+
 Painter::Made Painter::picture(const Texture& picture) {
     if (const auto it = pictures_.find(picture.file); it != pictures_.end()) {
         return it->second;
     }
     std::optional<TextureInfo> made;
     std::string error;
-    if (picture.path) {
+    bool past = false;
+    if (picture.path && !withinBudget(picture.path->string(), picture.size)) {
+        past = true;
+    } else if (picture.path) {
         // Checked when its size was read; read again whole now, and checked
         // again, since the file may have changed meanwhile.
         if (const auto bytes = assets::readPicture(*picture.path, error)) {
-            made = renderer_.createTexture(*bytes, error);
+            made = decode(*bytes, error);
             if (!made) {
                 log::warn("picture %s cannot be decoded (%s): drawn as a placeholder", picture.path->c_str(),
                           error.c_str());
@@ -273,7 +317,8 @@ Painter::Made Painter::picture(const Texture& picture) {
     if (made) {
         ++made_;
         m = Made{made->id, made->opaque};
-    } else if (const std::optional<Image> placeholder = makePlaceholder(picture)) {
+    } else if (const std::optional<Image> placeholder =
+                   makePlaceholder(picture, past ? kPastBudgetPlaceholderSide : kMaxPlaceholderSide)) {
         m = keep(picture.file, renderer_.createTexture(*placeholder, error), error);
     }
     pictures_.emplace(picture.file, m);
@@ -287,16 +332,18 @@ Painter::Made Painter::particleTexture(const std::string& file) {
             Made m;
             std::string error;
             if (const auto path = assets::fullPath(file)) {
-                if (const auto bytes = assets::readPicture(*path, error)) {
-                    if (const auto made = renderer_.createTexture(*bytes, error)) {
-                        ++made_;
-                        m = Made{made->id, made->opaque};
-                    } else {
-                        log::warn("particle picture %s cannot be decoded (%s): drawn as a soft dot",
-                                  path->c_str(), error.c_str());
-                    }
-                } else {
+                const auto bytes = assets::readPicture(*path, error);
+                const Size size = bytes ? assets::inspectPicture(*bytes).size.value_or(Size{}) : Size{};
+                if (!bytes) {
                     log::warn("particle picture %s %s: drawn as a soft dot", path->c_str(), error.c_str());
+                } else if (!withinBudget(path->string(), size)) {
+                    // Drawn as the soft dot.
+                } else if (const auto made = decode(*bytes, error)) {
+                    ++made_;
+                    m = Made{made->id, made->opaque};
+                } else {
+                    log::warn("particle picture %s cannot be decoded (%s): drawn as a soft dot",
+                              path->c_str(), error.c_str());
                 }
             }
             it = particles_.emplace(file, m).first;

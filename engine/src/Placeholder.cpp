@@ -268,13 +268,13 @@ std::string placeholderLabel(const Texture& picture) {
     return dot == std::string::npos || dot == 0 ? picture.file : picture.file.substr(0, dot);
 }
 
-std::optional<Image> makePlaceholder(const Texture& picture) {
+std::optional<Image> makePlaceholder(const Texture& picture, int maxSide) {
     float w = picture.size.width;
     float h = picture.size.height;
     if (!(w >= 1.0f && h >= 1.0f)) {
         return std::nullopt;
     }
-    const float reduce = std::min(1.0f, static_cast<float>(kMaxPlaceholderSide) / std::max(w, h));
+    const float reduce = std::min(1.0f, static_cast<float>(std::max(maxSide, 1)) / std::max(w, h));
     const int iw = std::max(1, static_cast<int>(std::lround(w * reduce)));
     const int ih = std::max(1, static_cast<int>(std::lround(h * reduce)));
     Image image(iw, ih);

@@ -2,8 +2,10 @@
 
 #include "EngineState.h"
 #include "engine/Decimal.h"
+#include "engine/Excerpt.h"
 #include "engine/Log.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <fstream>
@@ -69,24 +71,31 @@ namespace {
 constexpr std::uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
 // Deflate, PNG's compression, packs at most about 1032 bytes into one.
 constexpr std::uint64_t kMaxDeflateRatio = 1032;
+// How much of a file one read of its chunk headers takes.
+constexpr std::size_t kPictureReadWindow = 64u << 10;
 
 std::uint32_t be32(const std::uint8_t* p) {
     return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) |
            std::uint32_t{p[3]};
 }
 
-// Bits per pixel of a PNG's colour type and bit depth; 0 for none there is.
+// Bits per pixel of a PNG's colour type and bit depth; 0 for a pair PNG
+// does not have (grey takes 1, 2, 4, 8 or 16 bits, a palette up to 8, the
+// others 8 or 16).
 std::uint64_t bitsPerPixel(std::uint8_t colourType, std::uint8_t depth) {
+    const bool small = depth == 1 || depth == 2 || depth == 4;
+    const bool whole = depth == 8 || depth == 16;
     switch (colourType) {
     case 0: // grey
+        return small || whole ? depth : 0;
     case 3: // palette
-        return depth;
+        return small || depth == 8 ? depth : 0;
     case 2: // RGB
-        return 3u * depth;
+        return whole ? 3u * depth : 0;
     case 4: // grey and alpha
-        return 2u * depth;
+        return whole ? 2u * depth : 0;
     case 6: // RGBA
-        return 4u * depth;
+        return whole ? 4u * depth : 0;
     default:
         return 0;
     }
@@ -96,8 +105,8 @@ std::uint64_t bitsPerPixel(std::uint8_t colourType, std::uint8_t depth) {
 using ReadAt = std::function<bool(std::uint64_t offset, std::size_t n, std::uint8_t* out)>;
 
 // The checks of inspectPicture on any source of the file's bytes: the header
-// first, then only the chunks' headers (never their data), so a huge or cut
-// file costs a few reads.
+// first, then only the chunks' headers (never their data), at most
+// kMaxPictureChunks of them, so a huge, cut or padded file costs a few reads.
 void check(PictureFile& f, const ReadAt& read) {
     if (f.bytes > kMaxPictureFileBytes) {
         f.refusal =
@@ -131,13 +140,18 @@ void check(PictureFile& f, const ReadAt& read) {
         f.refusal = "holds no image data";
         return;
     }
+    // Then the compression, filter and interlace methods: 0, 0 and 0 or 1.
     const std::uint64_t bits = bitsPerPixel(h[25], h[24]);
-    if (bits == 0) {
+    if (bits == 0 || h[26] != 0 || h[27] != 0 || h[28] > 1) {
         f.refusal = "has a damaged PNG header";
         return;
     }
     std::uint64_t at = 33, data = 0;
-    for (;;) {
+    for (std::uint32_t chunks = 0;; ++chunks) {
+        if (chunks == kMaxPictureChunks) {
+            f.refusal = "has more than " + std::to_string(kMaxPictureChunks) + " chunks";
+            return;
+        }
         std::uint8_t chunk[8];
         if (!read(at, 8, chunk)) {
             f.refusal = data == 0 ? "holds no image data" : "is cut short";
@@ -174,10 +188,24 @@ PictureFile inspectPicture(const std::filesystem::path& path) {
         f.refusal = "cannot be read";
         return f;
     }
-    check(f, [&in](std::uint64_t offset, std::size_t n, std::uint8_t* out) {
-        in.clear();
-        in.seekg(static_cast<std::streamoff>(offset));
-        return static_cast<bool>(in.read(reinterpret_cast<char*>(out), static_cast<std::streamsize>(n)));
+    // Chunk headers are read through a window of the file: the small chunks
+    // that follow each other cost one read between them.
+    std::vector<std::uint8_t> window;
+    std::uint64_t windowAt = 0;
+    check(f, [&](std::uint64_t offset, std::size_t n, std::uint8_t* out) {
+        if (offset < windowAt || offset + n > windowAt + window.size()) {
+            window.resize(kPictureReadWindow);
+            in.clear();
+            in.seekg(static_cast<std::streamoff>(offset));
+            in.read(reinterpret_cast<char*>(window.data()), static_cast<std::streamsize>(window.size()));
+            window.resize(static_cast<std::size_t>(in.gcount()));
+            windowAt = offset;
+            if (n > window.size()) {
+                return false;
+            }
+        }
+        std::memcpy(out, window.data() + (offset - windowAt), n);
+        return true;
     });
     return f;
 }
@@ -231,13 +259,9 @@ TextureCache& TextureCache::get() {
 }
 
 void TextureCache::clear() {
-    // Sprites hold plain pointers to their textures: entries are retired,
-    // not destroyed, so a sprite made before the search path changed keeps
-    // a valid (if stale) picture.
-    for (auto& [name, tex] : cache_) {
-        retired_.push_back(std::move(tex));
-    }
-    cache_.clear();
+    // Sprites hold plain pointers to their textures: entries are kept and
+    // marked out of date, read again in place when next asked for.
+    ++generation_;
     manifest_.clear();
     manifestLoaded_ = false;
 }
@@ -260,23 +284,69 @@ bool parseColor(std::string_view s, Color4B& out) {
 
 } // namespace
 
+namespace {
+
+// The manifest's text, at most kMaxManifestBytes of it; nullopt with a
+// warning for a file that is larger or not a file.
+std::optional<std::string> readManifest(const std::filesystem::path& path) {
+    std::error_code ec;
+    const auto status = std::filesystem::status(path, ec);
+    if (ec || !std::filesystem::exists(status)) {
+        return std::nullopt;
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!std::filesystem::is_regular_file(status) || !in) {
+        log::warn("%s cannot be read as a manifest: not read", path.c_str());
+        return std::nullopt;
+    }
+    // Read no further than one byte past the bound, whatever the file claims.
+    std::string text(static_cast<std::size_t>(assets::kMaxManifestBytes) + 1, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<std::size_t>(in.gcount()));
+    if (text.size() > assets::kMaxManifestBytes) {
+        log::warn("%s is larger than a manifest may be (%ju bytes): not read", path.c_str(),
+                  static_cast<std::uintmax_t>(assets::kMaxManifestBytes));
+        return std::nullopt;
+    }
+    return text;
+}
+
+// The bad lines a manifest names one by one; the rest are counted.
+constexpr int kNamedBadLines = 10;
+
+} // namespace
+
 void TextureCache::loadManifest() {
     manifestLoaded_ = true;
     // Every search folder may carry a manifest; the first mention of a name wins.
     for (const auto& dir : assets::searchPaths()) {
-        std::ifstream in(dir / "pictures.tsv");
-        if (!in) {
+        const std::filesystem::path path = dir / "pictures.tsv";
+        const std::optional<std::string> text = readManifest(path);
+        if (!text) {
             continue;
         }
-        std::string line;
-        int lineNo = 0;
-        while (std::getline(in, line)) {
+        int lineNo = 0, bad = 0;
+        const auto badLine = [&](const std::string& why) {
+            if (++bad <= kNamedBadLines) {
+                log::warn("%s:%d: %s", path.c_str(), lineNo, why.c_str());
+            }
+        };
+        std::string_view rest = *text;
+        while (!rest.empty()) {
+            const std::size_t end = std::min(rest.find('\n'), rest.size());
+            const std::string_view line = rest.substr(0, end);
+            rest.remove_prefix(std::min(end + 1, rest.size()));
             ++lineNo;
             if (line.empty() || line[0] == '#') {
                 continue;
             }
+            if (line.size() > assets::kMaxManifestLineBytes) {
+                badLine("line longer than a manifest's line may be (" +
+                        std::to_string(assets::kMaxManifestLineBytes) + " bytes) ignored");
+                continue;
+            }
             std::vector<std::string> f;
-            std::stringstream ss(line);
+            std::stringstream ss{std::string(line)};
             std::string field;
             while (std::getline(ss, field, '\t')) {
                 f.push_back(field);
@@ -289,18 +359,27 @@ void TextureCache::loadManifest() {
                 return parsed && v >= 0;
             };
             if (f.size() < 4 || !num(f[1], w) || !num(f[2], h) || !parseColor(f[3], c)) {
-                log::warn("%s:%d: bad manifest line ignored", (dir / "pictures.tsv").c_str(), lineNo);
+                badLine("bad manifest line ignored");
+                continue;
+            }
+            // Names are text: one that is not UTF-8 would print as another.
+            if (!isUtf8(f[0]) || (f.size() > 5 && !isUtf8(f[5]))) {
+                badLine("manifest line whose name or caption is not UTF-8 ignored");
                 continue;
             }
             manifest_.try_emplace(f[0], Entry{Size{w, h}, c, f.size() > 4 ? f[4] : std::string(),
                                               f.size() > 5 ? f[5] : std::string()});
         }
+        if (bad > kNamedBadLines) {
+            log::warn("%s: %d more bad lines ignored", path.c_str(), bad - kNamedBadLines);
+        }
     }
 }
 
 const Texture* TextureCache::texture(std::string_view file) {
-    if (auto it = cache_.find(std::string(file)); it != cache_.end()) {
-        return it->second.get();
+    const auto found = cache_.find(std::string(file));
+    if (found != cache_.end() && found->second.generation == generation_) {
+        return found->second.texture.get();
     }
     if (!manifestLoaded_) {
         loadManifest();
@@ -342,8 +421,13 @@ const Texture* TextureCache::texture(std::string_view file) {
     if (!tex->known && !file.empty() && !refused) {
         log::warn("picture not found: %s", tex->file.c_str());
     }
+    if (found != cache_.end()) {
+        *found->second.texture = std::move(*tex);
+        found->second.generation = generation_;
+        return found->second.texture.get();
+    }
     const Texture* raw = tex.get();
-    cache_.emplace(tex->file, std::move(tex));
+    cache_.emplace(raw->file, Cached{std::move(tex), generation_});
     return raw;
 }
 

@@ -58,4 +58,26 @@ TEST(Excerpt, LongTextIsCutBeforeACharacterNotInsideIt) {
               "'abc\\xff...' (9 bytes)");
 }
 
+TEST(Excerpt, TellsWellFormedUtf8) {
+    struct Case {
+        const char* text;
+        bool utf8;
+    };
+    const Case cases[] = {
+        {"", true},
+        {"plain", true},
+        {"caf\xc3\xa9", true},
+        {"\xf0\x9f\x98\x80", true},
+        {"caf\xe9", false},
+        {"\xc3", false},
+        {"\xc0\xaf", false},
+        {"\xed\xa0\x80", false},
+        {"\x80", false},
+        {"\xf4\x90\x80\x80", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(eng::isUtf8(c.text), c.utf8) << eng::excerpt(c.text);
+    }
+}
+
 } // namespace

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <engine/Director.h>
 #include <engine/Layer.h>
+#include <engine/Painter.h>
 #include <engine/RecordingRenderer.h>
 #include <engine/Runtime.h>
 #include <engine/Sprite.h>
@@ -14,8 +15,11 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <optional>
+#include <span>
 #include <string>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -157,6 +161,212 @@ TEST_F(PictureLimits, AFileThatCannotBeReadIsNamedInAWarning) {
     // In the manifest: its placeholder; not there and no size: nothing.
     EXPECT_NE(warningAbout("junk.png").find("drawn as a placeholder"), std::string::npos);
     EXPECT_NE(warningAbout("noheader.png").find("nothing is drawn"), std::string::npos);
+}
+
+// The signature and header of png(w, h, ...), then count chunks of the given
+// type and size, then the image data and the end.
+std::string pngOfChunks(std::uint32_t w, std::uint32_t h, const char* type, std::size_t count,
+                        std::size_t bytes) {
+    const std::string whole = png(w, h, 1000);
+    std::string out = whole.substr(0, 33);
+    for (std::size_t i = 0; i < count; ++i) {
+        chunk(out, type, std::string(bytes, '\0'));
+    }
+    return out + whole.substr(33);
+}
+
+TEST_F(PictureLimits, TheCheckWalksABoundedNumberOfChunks) {
+    // A million empty chunks before the image data made each check of the
+    // file walk them all (2.5 s for 16 MB); the walk ends at the limit.
+    struct Case {
+        const char* file;
+        std::string bytes;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"padded.png", pngOfChunks(64, 64, "teXt", 1'000'000, 0), false},
+        {"just-over.png", pngOfChunks(64, 64, "teXt", eng::assets::kMaxPictureChunks, 0), false},
+        // An encoder's image data in 8 KB pieces, as many as the largest file holds.
+        {"pieces.png", pngOfChunks(2048, 2048, "IDAT", 2000, 8192), true},
+    };
+    for (const Case& c : cases) {
+        write(c.file, c.bytes);
+        EXPECT_EQ(eng::TextureCache::get().texture(c.file)->path.has_value(), c.accepted) << c.file;
+        if (!c.accepted) {
+            EXPECT_NE(warningAbout(c.file).find("has more than 8192 chunks"), std::string::npos) << c.file;
+        }
+    }
+}
+
+TEST(PictureHeader, OnlyTheDepthsAndMethodsPngHasAreTaken) {
+    struct Case {
+        std::uint8_t depth, colour, compression, filter, interlace;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {8, 6, 0, 0, 0, true},  {16, 6, 0, 0, 0, true}, {8, 6, 0, 0, 1, true},  {1, 0, 0, 0, 0, true},
+        {16, 0, 0, 0, 0, true}, {4, 3, 0, 0, 0, true},  {8, 3, 0, 0, 0, true},  {16, 2, 0, 0, 0, true},
+        {8, 4, 0, 0, 0, true},  {3, 6, 0, 0, 0, false}, {4, 6, 0, 0, 0, false}, {16, 3, 0, 0, 0, false},
+        {2, 2, 0, 0, 0, false}, {1, 4, 0, 0, 0, false}, {0, 0, 0, 0, 0, false}, {32, 6, 0, 0, 0, false},
+        {8, 5, 0, 0, 0, false}, {8, 6, 1, 0, 0, false}, {8, 6, 0, 1, 0, false}, {8, 6, 0, 0, 2, false},
+    };
+    for (const Case& c : cases) {
+        std::string bytes = png(64, 64, 1000);
+        bytes[24] = static_cast<char>(c.depth);
+        bytes[25] = static_cast<char>(c.colour);
+        bytes[26] = static_cast<char>(c.compression);
+        bytes[27] = static_cast<char>(c.filter);
+        bytes[28] = static_cast<char>(c.interlace);
+        const auto f = eng::assets::inspectPicture(
+            std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+        EXPECT_EQ(f.refusal.empty(), c.accepted)
+            << "depth " << int{c.depth} << ", colour type " << int{c.colour} << ", methods "
+            << int{c.compression} << int{c.filter} << int{c.interlace} << ": " << f.refusal;
+        if (!c.accepted) {
+            EXPECT_EQ(f.refusal, "has a damaged PNG header");
+        }
+    }
+}
+
+// The manifest's warnings, in order.
+std::vector<std::string> manifestWarnings(const enginetest::CapturedLog& log) {
+    std::vector<std::string> out;
+    for (const auto& w : log.warnings()) {
+        if (w.find("pictures.tsv") != std::string::npos) {
+            out.push_back(w);
+        }
+    }
+    return out;
+}
+
+TEST_F(PictureLimits, AManifestLargerThanItsBoundIsNotRead) {
+    // One line of 200 MB took 824 MB to read; the bound is read no further.
+    {
+        std::ofstream m(dir_ / "pictures.tsv", std::ios::binary);
+        m << "big.png\t10\t10\t#ff0000\n";
+    }
+    fs::resize_file(dir_ / "pictures.tsv", eng::assets::kMaxManifestBytes + 1); // the rest: zeros, sparse
+    EXPECT_FALSE(eng::TextureCache::get().texture("big.png")->known);
+    const auto warnings = manifestWarnings(log_);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("is larger than a manifest may be (1048576 bytes): not read"),
+              std::string::npos)
+        << warnings[0];
+}
+
+TEST_F(PictureLimits, TheManifestIgnoresLongLinesAndNamesThatAreNotText) {
+    {
+        std::ofstream m(dir_ / "pictures.tsv", std::ios::binary);
+        m << "long.png\t10\t10\t#ff0000\tbutton\t" << std::string(eng::assets::kMaxManifestLineBytes, 'x')
+          << "\n"
+          << "caf\xe9.png\t10\t10\t#ff0000\n" // Latin-1, not UTF-8: would print as "caf\ufffd.png"
+          << "caf\xe8.png\t10\t10\t#ff0000\n" // and so would this one
+          << "cap.png\t10\t10\t#ff0000\tbutton\t\xff\n"
+          << "caf\xc3\xa9.png\t12\t10\t#ff0000\n" // UTF-8
+          << "fine.png\t20\t10\t#00ff00\n";
+    }
+    auto& cache = eng::TextureCache::get();
+    EXPECT_EQ(cache.texture("fine.png")->size, (eng::Size{20, 10}));
+    EXPECT_EQ(cache.texture("caf\xc3\xa9.png")->size, (eng::Size{12, 10}));
+    for (const char* refused : {"long.png", "caf\xe9.png", "caf\xe8.png", "cap.png"}) {
+        EXPECT_FALSE(cache.texture(refused)->known) << refused;
+    }
+    const auto warnings = manifestWarnings(log_);
+    ASSERT_EQ(warnings.size(), 4u);
+    EXPECT_NE(
+        warnings[0].find("pictures.tsv:1: line longer than a manifest's line may be (1024 bytes) ignored"),
+        std::string::npos)
+        << warnings[0];
+    for (std::size_t i = 1; i < 4; ++i) {
+        EXPECT_NE(warnings[i].find("name or caption is not UTF-8 ignored"), std::string::npos) << warnings[i];
+    }
+}
+
+TEST_F(PictureLimits, TheManifestNamesTenBadLinesAndCountsTheRest) {
+    {
+        std::ofstream m(dir_ / "pictures.tsv", std::ios::binary);
+        for (int i = 0; i < 1000; ++i) {
+            m << "bad line\n";
+        }
+        m << "fine.png\t20\t10\t#00ff00\n";
+    }
+    EXPECT_TRUE(eng::TextureCache::get().texture("fine.png")->known);
+    const auto warnings = manifestWarnings(log_);
+    ASSERT_EQ(warnings.size(), 11u);
+    EXPECT_NE(warnings[9].find("pictures.tsv:10: bad manifest line ignored"), std::string::npos)
+        << warnings[9];
+    EXPECT_NE(warnings[10].find("990 more bad lines ignored"), std::string::npos) << warnings[10];
+}
+
+TEST_F(PictureLimits, ClearingTheCacheKeepsOneTextureForEachName) {
+    // Each clear (a changed search path; memory given back, as a phone asks)
+    // kept every texture so far for good, so memory grew each time.
+    write("fine.png", png(64, 64, 100));
+    auto& cache = eng::TextureCache::get();
+    const eng::Texture* fine = cache.texture("fine.png");
+    for (int i = 0; i < 100; ++i) {
+        cache.clear();
+        EXPECT_EQ(cache.texture("fine.png"), fine);
+        cache.texture("junk.png");
+    }
+    EXPECT_EQ(cache.size(), 2u);
+    // A texture handed out is read again in place: a sprite holding it sees the new file.
+    write("fine.png", png(32, 16, 100));
+    eng::assets::setSearchPaths({dir_});
+    EXPECT_EQ(cache.texture("fine.png"), fine);
+    EXPECT_EQ(fine->size, (eng::Size{32, 16}));
+    fs::remove(dir_ / "fine.png");
+    cache.clear();
+    EXPECT_EQ(cache.texture("fine.png"), fine);
+    EXPECT_FALSE(fine->path.has_value());
+    EXPECT_FALSE(fine->known);
+}
+
+TEST_F(PictureLimits, PicturesDecodedAtOnceStayWithinTheBudget) {
+    // Each a valid picture within its own limits, 16 MB decoded: together
+    // they went past any phone's memory (921 MB in the player).
+    EXPECT_EQ(eng::RuntimeDef{}.decodedPictureBudgetBytes, eng::assets::kDecodedPictureBudgetBytes);
+    runtime_.reset();
+    runtime_.emplace(eng::RuntimeDef{.renderer = &recorder_,
+                                     .log = &log_,
+                                     .assetSearchPaths = {dir_},
+                                     .decodedPictureBudgetBytes = 50u << 20});
+    auto scene = eng::Scene::create();
+    scene_ = scene.get();
+    eng::director().runWithScene(std::move(scene));
+    const char* files[] = {"p1.png", "p2.png", "p3.png", "p4.png", "p5.png"};
+    for (const char* file : files) {
+        write(file, png(2048, 2048, 20000));
+        scene_->addChild(eng::Sprite::create(file))->setPosition(384, 512);
+    }
+    const auto count = [this] {
+        int fromFiles = 0, small = 0;
+        for (const auto& [id, t] : recorder_.textures()) {
+            fromFiles += t.fromFile ? 1 : 0;
+            small += !t.fromFile && t.width <= eng::kPastBudgetPlaceholderSide &&
+                             t.height <= eng::kPastBudgetPlaceholderSide
+                         ? 1
+                         : 0;
+        }
+        return std::pair{fromFiles, small};
+    };
+    eng::director().drawFrame();
+    EXPECT_EQ(count(), (std::pair{3, 2}));
+    eng::Painter& painter = eng::director().painter();
+    EXPECT_EQ(painter.decodedBytes(), 48u << 20);
+    EXPECT_EQ(painter.pastBudget(), 2);
+    const std::string w = warningAbout("budget");
+    EXPECT_NE(
+        w.find("p4.png (2048 x 2048 pixels, 16 MB decoded) would take the pictures decoded at once past "
+               "their budget of 50 MB (48 MB taken): drawn as a small placeholder"),
+        std::string::npos)
+        << w;
+    // Made again after the textures went: the same, and no second warning.
+    painter.dropTextures();
+    eng::director().drawFrame();
+    EXPECT_EQ(painter.decodedBytes(), 48u << 20);
+    EXPECT_EQ(painter.pastBudget(), 4);
+    warningAbout("budget");
 }
 
 TEST_F(PictureLimits, AFileLargerThanAPictureMayBeIsNotRead) {

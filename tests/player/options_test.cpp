@@ -56,8 +56,9 @@ TEST(PlayerOptions, SharedOptionsHaveTheRunnersNamesAndRanges) {
     for (const char* name : {"--host-scale", "--banner"}) {
         EXPECT_FLOAT_EQ(player::parseOptions({name, "0.85"}).hostScale, 0.85f) << name;
         EXPECT_FLOAT_EQ(player::parseOptions({std::string(name) + "=1"}).hostScale, 1.0f) << name;
-        // As in the runner, the host may be made to answer any finite float.
-        EXPECT_FLOAT_EQ(player::parseOptions({name, "1.5"}).hostScale, 1.5f) << name;
+        // As in the runner, the host may be made to answer any finite float,
+        // when asked for as such.
+        EXPECT_FLOAT_EQ(player::parseOptions({name, "1.5", "--any-host-scale"}).hostScale, 1.5f) << name;
         for (const char* bad : {"1e-1", "nan", "x", ""}) {
             EXPECT_THROW(player::parseOptions({name, bad}), player::UsageError) << name << " " << bad;
         }
@@ -92,6 +93,44 @@ TEST(PlayerOptions, FreshPlaysOnAStoreOfItsOwn) {
     EXPECT_FALSE(player::parseOptions({}).fresh);
     EXPECT_THROW(player::parseOptions({"--fresh", "--store", "s.txt"}), player::UsageError);
     EXPECT_THROW(player::parseOptions({"--fresh=1"}), player::UsageError);
+}
+
+TEST(PlayerOptions, PictureBudgetIsInMegabytes) {
+    EXPECT_EQ(player::parseOptions({}).pictureBudgetBytes, eng::assets::kDecodedPictureBudgetBytes);
+    EXPECT_EQ(player::parseOptions({"--picture-budget", "64"}).pictureBudgetBytes, 64u << 20);
+    EXPECT_EQ(player::parseOptions({"--picture-budget=0"}).pictureBudgetBytes, 0u);
+    for (const char* bad : {"-1", "1.5", "lots", "", "2000000"}) {
+        EXPECT_THROW(player::parseOptions({"--picture-budget", bad}), player::UsageError) << bad;
+    }
+    EXPECT_NE(player::usageText().find("--picture-budget MB"), std::string::npos);
+}
+
+// A level no real host answers (outside above 0 and at most 1) broke the
+// tour's taps; it is refused with the range unless asked for as such.
+TEST(PlayerOptions, AHostScaleNoRealHostAnswersIsRefused) {
+    struct Case {
+        const char* value;
+        bool taken;
+    };
+    const Case cases[] = {{"1", true},  {"0.5", true}, {"0.001", true}, {"5", false},
+                          {"0", false}, {"-1", false}, {"1.01", false}, {"-0", false}};
+    for (const Case& c : cases) {
+        for (const char* name : {"--host-scale", "--banner"}) {
+            std::string error;
+            try {
+                EXPECT_FLOAT_EQ(player::parseOptions({name, c.value}).hostScale, std::stof(c.value));
+            } catch (const player::UsageError& e) {
+                error = e.what();
+            }
+            EXPECT_EQ(error.empty(), c.taken) << name << " " << c.value << ": " << error;
+            if (!c.taken) {
+                EXPECT_NE(error.find("above 0 and at most 1"), std::string::npos) << error;
+                EXPECT_NE(error.find("--any-host-scale"), std::string::npos) << error;
+            }
+            EXPECT_FLOAT_EQ(player::parseOptions({name, c.value, "--any-host-scale"}).hostScale,
+                            std::stof(c.value));
+        }
+    }
 }
 
 // The usage says where the saved settings are and how to start again.

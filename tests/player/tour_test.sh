@@ -7,8 +7,8 @@
 #   tour_test.sh SOURCE_DIR --astray
 #       With stand-in players that go wrong, scripts/tour must fail and say
 #       where: a step on the wrong screen, a tour cut short, a player failing.
-#       A player that refuses its options, and --help, leave the earlier
-#       screenshots as they were.
+#       A player that refuses its options, --help, a tour that stopped and
+#       one interrupted leave the earlier screenshots as they were.
 set -euo pipefail
 src=$1
 shift
@@ -67,7 +67,8 @@ expect_untouched() {
     mkdir -p "$work/$name"
     echo earlier >"$work/$name/01-loading.png"
     local out got=0
-    out=$("$src/scripts/tour" "$work/$name" "$work/player-$name" "$@" 2>&1) || got=$?
+    # In a session of its own, as a terminal's Ctrl-C reaches only its own group.
+    out=$(setsid --wait "$src/scripts/tour" "$work/$name" "$work/player-$name" "$@" 2>&1) || got=$?
     if [ "$got" -ne "$status" ] || ! grep -qF -- "$message" <<<"$out" || grep -q "wrote no" <<<"$out" ||
         [ "$(cat "$work/$name/01-loading.png")" != earlier ] || [ -n "$(find "$work/$name" -name '.tour-*')" ]; then
         echo "FAILED $name: exit $got, expected $status and \"$message\" with the earlier screenshot kept; output:"
@@ -77,7 +78,30 @@ expect_untouched() {
         echo "ok $name"
     fi
 }
+# A tour that stopped, or was interrupted as Ctrl-C does (the player, as
+# SDL's, takes the signal and ends the script; the tour gets it too), keeps
+# the earlier screenshots; one interrupted says so.
+expect_untouched stopped 1 "the earlier screenshots in" "SCENE=Home_screen; $write_dumps; exit 3"
+expect_untouched interrupted 130 "scripts/tour: interrupted" \
+    "trap 'exit 0' INT; echo 01-loading.png; SCENE=Home_screen; $write_dumps; kill -INT 0; sleep 5"
 expect_untouched refused 2 "glimmerfall: unknown option '--bogus'" \
     "echo \"glimmerfall: unknown option '--bogus'\" >&2; exit 2" --bogus
 expect_untouched help 0 "usage: stand-in" 'echo "usage: stand-in $*"; exit 0' --help
+# GF_TOUR_NOTE comes once the player has written its first screenshot: not
+# before its usage or its refusal of an option.
+printf '#!/usr/bin/env bash\necho 01-loading.png\nexit 3\n' >"$work/player-started"
+chmod +x "$work/player-started"
+for run in "help --help" "refused --bogus" "started"; do
+    read -r name option <<<"$run"
+    out=$(GF_TOUR_NOTE="the tour starts" "$src/scripts/tour" "$work/note-$name" "$work/player-$name" ${option:+"$option"} 2>&1) ||
+        true
+    expected=0
+    [ "$name" != started ] || expected=1
+    if [ "$(grep -c "the tour starts" <<<"$out")" -ne "$expected" ]; then
+        echo "FAILED note-$name: GF_TOUR_NOTE expected $expected time(s): $out"
+        failures=$((failures + 1))
+    else
+        echo "ok note-$name"
+    fi
+done
 exit "$failures"

@@ -49,7 +49,8 @@ struct Drawn {
 // The scenario as the runner plays it (fresh store, seed 1, English, full
 // scale), with a recording renderer that draws the frame at each dump.
 std::map<std::string, Drawn> drawnAtDumps(const std::string& scenario) {
-    const sim::Script script = sim::ScriptParser().parseFile(supporttest::SimHarness::scenario(scenario).string());
+    const sim::Script script =
+        sim::ScriptParser().parseFile(supporttest::SimHarness::scenario(scenario).string());
     eng::headless::InProcessHost host(game::kHostClass);
     host.setAnswer("getScaleLevel", "()F", 1.0f);
     eng::RecordingRenderer recorder; // 576 x 768, the player's default window
@@ -77,7 +78,7 @@ std::map<std::string, Drawn> drawnAtDumps(const std::string& scenario) {
         };
         sim::ScriptRunner runner(std::move(hooks));
         recorder.setWantsFrames(false);
-        for (const sim::Command& cmd : script.commands) {
+        script.forEach([&](const sim::Command& cmd) {
             if (cmd.op == sim::Op::Dump) {
                 recorder.setWantsFrames(true);
                 eng::director().drawFrame();
@@ -87,7 +88,7 @@ std::map<std::string, Drawn> drawnAtDumps(const std::string& scenario) {
             } else {
                 runner.execute(cmd);
             }
-        }
+        });
         runner.finish();
     }
     EXPECT_EQ(log.warnings, "") << scenario;

@@ -121,4 +121,24 @@ TEST(JsonText, StreamedObjectMatchesTheWholeValue) {
     EXPECT_EQ(empty.str(), "[]");
 }
 
+// Keys that are not UTF-8 (a store file may hold any bytes) print unlike each
+// other and unlike every key that is text; values keep replacement characters.
+TEST(JsonText, KeysThatAreNotUtf8PrintApart) {
+    Json store = Json::object();
+    for (const char* key : {"a\xff", "a\xfe", "a\\xff", "a\xef\xbf\xbd", "a\\\xff", "caf\xc3\xa9"}) {
+        store[key] = true;
+    }
+    store["value"] = "b\xff";
+    // In the order they were added: a key that is text prints as it is.
+    EXPECT_EQ(text(store), R"json({
+  "a\\xff (not UTF-8)": true,
+  "a\\xfe (not UTF-8)": true,
+  "a\\xff": true,
+  "a�": true,
+  "a\\\\\\xff (not UTF-8)": true,
+  "café": true,
+  "value": "b�"
+})json");
+}
+
 } // namespace

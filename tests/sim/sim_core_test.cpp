@@ -4,6 +4,7 @@
 #include "sim/Script.h"
 #include "sim/ScriptRunner.h"
 #include "sim/StateDump.h"
+#include "sim/TempDir.h"
 #include "sim/TraceWriter.h"
 
 #include <cstdio>
@@ -12,6 +13,7 @@
 #include <engine/Runtime.h>
 #include <engine/Sprite.h>
 #include <engine/Trace.h>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <optional>
 #include <sstream>
@@ -151,6 +153,99 @@ TEST(SimScript, LinesAndBytesAreBounded) {
             }
         }
     }
+}
+
+// Writes text to a file of its own in dir.
+std::string scriptFile(const sim::TempDir& dir, const std::string& text) {
+    const std::string path = (dir.path() / "script.txt").string();
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+}
+
+std::vector<sim::Command> played(const sim::Script& script) {
+    std::vector<sim::Command> out;
+    script.forEach([&](const sim::Command& cmd) { out.push_back(cmd); });
+    return out;
+}
+
+// A script from a file is checked whole, then played from the file line by
+// line: 3.9 million lines of "frames 1" held as commands took 709 MB.
+TEST(SimScript, AFileIsCheckedWholeAndPlayedFromTheFile) {
+    const sim::TempDir dir;
+    // Lines across the reader's blocks of 64 KiB, a last line without its
+    // newline, blank and commented lines.
+    const std::string texts[] = {
+        "wait 1\ntap 1 2\n",
+        std::string(70'000, '#') + "\nframes 3\n" + std::string(140'000, ' ') + "tap 1.5 -2",
+        std::string(65'535, '#') + "\ndump a b.json\r\n\n\ndrag 1 2 3 4 5",
+        "",
+        "\n\n# only comments\n",
+    };
+    for (const std::string& text : texts) {
+        const sim::Script script = sim::ScriptParser().parseFile(scriptFile(dir, text));
+        EXPECT_TRUE(script.commands.empty());
+        const std::vector<sim::Command> fromFile = played(script);
+        const std::vector<sim::Command> fromText = sim::ScriptParser().parse(text, "t").commands;
+        ASSERT_EQ(fromFile.size(), fromText.size());
+        for (std::size_t i = 0; i < fromFile.size(); ++i) {
+            EXPECT_EQ(fromFile[i].op, fromText[i].op);
+            EXPECT_EQ(fromFile[i].line, fromText[i].line);
+            EXPECT_EQ(fromFile[i].args, fromText[i].args);
+            EXPECT_EQ(fromFile[i].frames, fromText[i].frames);
+            EXPECT_EQ(fromFile[i].path, fromText[i].path);
+        }
+        // Played again from the start.
+        EXPECT_EQ(played(script).size(), fromText.size());
+    }
+}
+
+TEST(SimScript, AFileIsRefusedWholeBeforeAnythingPlays) {
+    const sim::TempDir dir;
+    struct Case {
+        std::string text;
+        int line;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"wait 1\nframes 2\nfly 3\n", 3, "unknown command 'fly'"},
+        // The first bad line is named, and a bound before it.
+        {"tap 1\nfly\n", 1, "'tap' needs 2 argument(s)"},
+        {"fly\n" + std::string(sim::kMaxScriptLines, '\n'), 0, "the script has 4000001 lines"},
+        {"dump -\ntap 1\n", 2, "'tap' needs 2 argument(s)"},
+        {"wait 1\ndump -\n", 2, "refused"},
+    };
+    const auto refuseDumps = [](const sim::Command& cmd) {
+        if (cmd.op == sim::Op::Dump) {
+            throw sim::ScriptError(cmd.file, cmd.line, "refused");
+        }
+    };
+    for (const Case& c : cases) {
+        try {
+            sim::ScriptParser().parseFile(scriptFile(dir, c.text), refuseDumps);
+            ADD_FAILURE() << c.message << ": accepted";
+        } catch (const sim::ScriptError& e) {
+            EXPECT_EQ(e.line(), c.line) << e.what();
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+        }
+    }
+}
+
+TEST(SimScript, AFileChangedAfterItsCheckStopsAtTheChangedLine) {
+    const sim::TempDir dir;
+    const std::string path = scriptFile(dir, "wait 1\nframes 2\n");
+    const sim::Script script = sim::ScriptParser().parseFile(path);
+    std::ofstream(path, std::ios::binary) << "wait 1\nfly 2\n";
+    int seen = 0;
+    try {
+        script.forEach([&](const sim::Command&) { ++seen; });
+        ADD_FAILURE() << "a changed script played to its end";
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(
+            std::string(e.what()).find(":2: unknown command 'fly' (the script changed after it was checked)"),
+            std::string::npos)
+            << e.what();
+    }
+    EXPECT_EQ(seen, 1);
 }
 
 TEST(SimScript, MissingFileIsAScriptError) {

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <engine/Excerpt.h>
 
 namespace sim {
 namespace {
@@ -56,6 +57,31 @@ void writeScalar(std::ostream& out, const Json& v) {
         out << v.dump();
         break;
     }
+}
+
+// A key that is not UTF-8 (one of a store file's, say) cannot be written as
+// it is: with replacement characters two such keys would print alike. Its
+// other bytes show as \xNN, a backslash in it as \\, and a blank and "(not
+// UTF-8)" follow, so it prints unlike any other key and unlike every store
+// key that is text (those have no blanks).
+std::string shownKey(std::string_view key) {
+    if (eng::isUtf8(key)) {
+        return std::string(key);
+    }
+    std::string out;
+    for (std::size_t i = 0; i < key.size();) {
+        const std::size_t n = eng::utf8Length(key.substr(i));
+        if (n == 0) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02x", static_cast<unsigned char>(key[i]));
+            out += hex;
+            ++i;
+            continue;
+        }
+        out += key[i] == '\\' ? std::string_view("\\\\") : key.substr(i, n);
+        i += n;
+    }
+    return out + " (not UTF-8)";
 }
 
 } // namespace
@@ -112,7 +138,7 @@ std::ostream& ObjectWriter::beginField(std::string_view key) {
     }
     empty_ = false;
     newline(out_, depth_ + 1);
-    writeScalar(out_, Json(key));
+    writeScalar(out_, Json(shownKey(key)));
     out_ << ": ";
     return out_;
 }

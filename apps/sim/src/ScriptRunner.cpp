@@ -18,9 +18,7 @@ ScriptRunner::ScriptRunner(RunnerHooks hooks, TraceWriter* trace) : hooks_(std::
 }
 
 void ScriptRunner::run(const Script& script) {
-    for (const Command& cmd : script.commands) {
-        execute(cmd);
-    }
+    script.forEach([this](const Command& cmd) { execute(cmd); });
     finish();
 }
 

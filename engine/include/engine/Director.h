@@ -98,8 +98,9 @@ class Director {
   private:
     friend class Node;
     friend struct EngineState;
-    // Not owned; null: a renderer that draws nothing.
-    explicit Director(Renderer* renderer);
+    // Not owned; null: a renderer that draws nothing. pictureBudget: what
+    // its painters' pictures decoded from files may take (Painter.h).
+    Director(Renderer* renderer, std::uint64_t pictureBudget);
     // Destruction deferred to the end of the running frame.
     void defer(std::unique_ptr<Node> node);
     // Nodes with actions, stepped in the order they got their first action.
@@ -126,6 +127,7 @@ class Director {
     EventDispatcher events_;
     Scheduler scheduler_;
     Renderer* renderer_;
+    std::uint64_t pictureBudget_;
     std::unique_ptr<Painter> painter_;
 };
 

@@ -17,4 +17,12 @@ inline constexpr std::size_t kExcerptLength = 40;
 // cut never splits a character.
 std::string excerpt(std::string_view text, std::size_t keep = kExcerptLength, char quote = '\'');
 
+// The length of the well-formed UTF-8 sequence at the start of text (1 to 4),
+// or 0 when it does not start one (a stray continuation byte, a sequence cut
+// short, an overlong form, a surrogate, a code point above U+10FFFF).
+// Plain ASCII is a sequence of 1.
+std::size_t utf8Length(std::string_view text);
+// Every byte of text is part of well-formed UTF-8.
+bool isUtf8(std::string_view text);
+
 } // namespace eng

@@ -13,7 +13,12 @@
 // Textures are made through the renderer when a picture is first drawn, one
 // per file name, and kept; a real file is read here (within the limits of
 // engine/Texture.h) and decoded by the renderer, any other picture is painted
-// as a placeholder (engine/Placeholder.h). The director has one painter for
+// as a placeholder (engine/Placeholder.h). The pictures decoded from files
+// that a painter holds at once stay within its budget (width x height x 4
+// bytes each, the RuntimeDef's decodedPictureBudgetBytes for the director's
+// painter): a picture that would go past it is not read, and is drawn as a
+// placeholder of at most kPastBudgetPlaceholderSide pixels a side, with one
+// warning naming the budget for the painter's life. The director has one painter for
 // the runtime's renderer; a program may make more (a test drawing into its
 // own window).
 #pragma once
@@ -22,6 +27,7 @@
 #include "engine/Geometry.h"
 #include "engine/Labels.h"
 #include "engine/Renderer.h"
+#include "engine/Texture.h"
 
 #include <cstdint>
 #include <optional>
@@ -38,7 +44,7 @@ struct Texture;
 
 class Painter {
   public:
-    explicit Painter(Renderer& renderer);
+    explicit Painter(Renderer& renderer, std::uint64_t pictureBudget = assets::kDecodedPictureBudgetBytes);
     // The textures it made go with it.
     ~Painter();
     Painter(const Painter&) = delete;
@@ -62,6 +68,10 @@ class Painter {
     std::size_t texturesHeld() const;
     // Destroys every texture it holds: each is made again when next drawn.
     void dropTextures();
+    // Bytes the pictures decoded from files it holds take (width x height x 4).
+    std::uint64_t decodedBytes() const { return decoded_; }
+    // Pictures drawn as placeholders since they would have gone past the budget.
+    int pastBudget() const { return pastBudget_; }
 
     // --- what nodes add (Node::draw) --------------------------------------------
     // The node's content rectangle showing picture (null: nothing).
@@ -95,6 +105,11 @@ class Painter {
     void noteLabel(const Texture& picture, const Transform& world, Size size, std::uint8_t alpha);
     void placeLabels();
     void forgetTextures();
+    // Whether a picture of size decoded from a file stays within the budget;
+    // names the first one that does not in a warning.
+    bool withinBudget(const std::string& path, Size size);
+    // A texture made from a file's bytes, counted against the budget.
+    std::optional<TextureInfo> decode(const std::vector<std::uint8_t>& bytes, std::string& error);
 
     Renderer& renderer_;
     DrawList frame_;
@@ -111,6 +126,12 @@ class Painter {
     std::unordered_map<std::string, Made> particles_;
     Made dot_;
     bool dotMade_ = false;
+    std::uint64_t budget_;
+    std::uint64_t decoded_ = 0;
+    int pastBudget_ = 0;
 };
+
+// The side of the placeholders drawn for pictures past the budget.
+inline constexpr int kPastBudgetPlaceholderSide = 64;
 
 } // namespace eng

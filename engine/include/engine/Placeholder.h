@@ -43,8 +43,9 @@ std::string placeholderLabel(const Texture& picture);
 // reduced image (they are stretched onto their quad anyway).
 inline constexpr int kMaxPlaceholderSide = 2048;
 
-// The placeholder of a picture; nullopt for a picture of size 0.
-std::optional<Image> makePlaceholder(const Texture& picture);
+// The placeholder of a picture, of at most maxSide pixels a side; nullopt
+// for a picture of size 0.
+std::optional<Image> makePlaceholder(const Texture& picture, int maxSide = kMaxPlaceholderSide);
 
 // A particle's picture when its file has none: a soft white dot, 64 pixels
 // across (particles are tinted per quad).

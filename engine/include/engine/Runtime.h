@@ -19,6 +19,7 @@
 #pragma once
 
 #include "engine/Audio.h"
+#include "engine/Texture.h"
 #include "engine/Trace.h"
 
 #include <cstdint>
@@ -70,6 +71,9 @@ struct RuntimeDef {
     std::uint32_t randomSeed = 1;
     // Asset folders, searched in order; the app says where its assets are.
     std::vector<std::filesystem::path> assetSearchPaths{};
+    // What all pictures decoded from files may take at once (Painter.h);
+    // pictures past it are drawn as small placeholders.
+    std::uint64_t decodedPictureBudgetBytes = assets::kDecodedPictureBudgetBytes;
     // The device language ("de_DE.UTF-8" keeps "de").
     std::string languageCode = "en";
     // Made last, when everything else is installed; may be empty (then

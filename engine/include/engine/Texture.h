@@ -52,8 +52,22 @@ std::optional<std::filesystem::path> fullPath(std::string_view file);
 inline constexpr std::uint32_t kMaxPictureSide = 4096;
 inline constexpr std::uint64_t kMaxPicturePixels = 8u << 20; // 32 MB decoded
 inline constexpr std::uintmax_t kMaxPictureFileBytes = 16u << 20;
+// Chunks a picture file may have, image data included: an encoder writes its
+// image data in pieces of 8 KB or more, so a file of the largest size has
+// about 2,000. More are padding (empty chunks by the million) that every
+// reader would have to walk; such a file is refused once this many are seen.
+inline constexpr std::uint32_t kMaxPictureChunks = 8192;
+// The manifest's bounds: ours is about 25 KB, its longest line 116 bytes. A
+// larger file is not read; a longer line is ignored, each with a warning.
+inline constexpr std::uintmax_t kMaxManifestBytes = 1u << 20;
+inline constexpr std::size_t kMaxManifestLineBytes = 1024;
 // What all decoded pictures held at once may cost by default: a phone's share
-// of memory for one game's pictures.
+// of memory for one game's pictures. A phone of 2 GB, the small end of those
+// the game runs on, leaves a game in the foreground about 512 MB before the
+// system starts ending apps; half of that goes to the pictures, the rest to
+// the system's copies, the sound and the code. RuntimeDef's
+// decodedPictureBudgetBytes sets another (the player's --picture-budget, the
+// page's ?picture-budget=).
 inline constexpr std::uint64_t kDecodedPictureBudgetBytes = 256u << 20;
 
 // A picture file as its header and chunk list describe it, checked without
@@ -75,15 +89,21 @@ std::optional<std::vector<std::uint8_t>> readPicture(const std::filesystem::path
 
 } // namespace assets
 
-// Texture cache keyed by file name; entries live until clear().
+// Texture cache keyed by file name: one texture for each name asked for,
+// for the cache's life.
 class TextureCache {
   public:
     static TextureCache& get();
     // Never null. Unknown pictures get size 0 and one warning line.
     const Texture* texture(std::string_view file);
-    // Forgets the cache and the manifest (the search path changed); textures
-    // handed out stay valid.
+    // Forgets what it read (the search path changed; memory was given back):
+    // the manifest, and every picture's size and file. Textures handed out
+    // stay valid: sprites hold them. A name asked for again is read again
+    // into its same texture, so the cache never holds more than one texture
+    // for each name, however often it is cleared.
     void clear();
+    // Textures held.
+    std::size_t size() const { return cache_.size(); }
 
   private:
     void loadManifest();
@@ -95,8 +115,13 @@ class TextureCache {
         std::string caption;
     };
     std::unordered_map<std::string, Entry> manifest_;
-    std::unordered_map<std::string, std::unique_ptr<Texture>> cache_;
-    std::vector<std::unique_ptr<Texture>> retired_;
+    struct Cached {
+        std::unique_ptr<Texture> texture;
+        // The clear() it was read after; an older one is read again.
+        std::uint64_t generation = 0;
+    };
+    std::unordered_map<std::string, Cached> cache_;
+    std::uint64_t generation_ = 0;
 };
 
 } // namespace eng

@@ -3,7 +3,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <istream>
+#include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -46,9 +49,21 @@ struct Command {
     int line = 0;
 };
 
+class ScriptSource;
+
 struct Script {
     std::string file;
+    // The commands of a script parsed from text (ScriptParser::parse).
     std::vector<Command> commands;
+    // A script read by ScriptParser::parseFile holds none of its commands:
+    // it is played from its file, which stays open here, read again line by
+    // line, so its memory does not grow with its length.
+    std::shared_ptr<ScriptSource> source;
+
+    // Every command in order: those above, or each line of the source as it
+    // is read again. A source that no longer reads as it was checked (the
+    // file changed meanwhile) throws std::runtime_error at that line.
+    void forEach(const std::function<void(const Command&)>& visit) const;
 };
 
 // "FILE:LINE: message" for a line that cannot be run.
@@ -67,7 +82,7 @@ class ScriptError : public std::runtime_error {
 // they would make a run that, for practical purposes, never ends.
 inline constexpr std::uint64_t kMaxFramesPerCommand = 100'000'000;
 
-// A script is read whole before anything runs, so its size is bounded. A
+// A script is checked whole before anything runs, so its size is bounded. A
 // day-long monkey session's reproduction has about 3.8 million lines (48 MB);
 // a recording of an hour of constant dragging, about 0.4 million.
 inline constexpr std::uint64_t kMaxScriptBytes = 64ull << 20;
@@ -88,11 +103,20 @@ class ScriptParser {
     // stream is read no further than that).
     Script parse(std::istream& in, std::string_view file) const;
     Script parse(std::string_view text, std::string_view file) const;
-    // Reads path ("-" is standard input); a file that cannot be read is a
-    // ScriptError at line 0.
-    Script parseFile(const std::string& path) const;
+    // Reads path ("-" is standard input) and checks every line, holding
+    // none of them: the script is played from the file (standard input is
+    // kept in an unnamed temporary file first). check, when given, sees each
+    // command as it is read and may throw ScriptError to refuse the script;
+    // a bad line anywhere is reported before what check refused. A file that
+    // cannot be read is a ScriptError at line 0.
+    Script parseFile(const std::string& path, const std::function<void(const Command&)>& check = {}) const;
 
   private:
+    friend class ScriptSource;
+    // The command of one line (raw, without its newline), or nullopt for a
+    // line without one; throws ScriptError for a bad line.
+    std::optional<Command> parseLine(std::string_view raw, const std::string& file, int lineNo) const;
+
     struct CommandForm {
         std::string name;
         Op op;

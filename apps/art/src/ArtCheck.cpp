@@ -117,12 +117,14 @@ std::vector<Screen> tourScreens(const CheckOptions& opts) {
         screens.push_back(std::move(s));
     };
     sim::ScriptRunner runner(std::move(hooks));
-    for (const sim::Command& cmd : script.commands) {
+    // A script read from its file is played from the file (it holds no
+    // commands of its own).
+    script.forEach([&runner](const sim::Command& cmd) {
         // The dumps are the tour's checks, not the report's.
         if (cmd.op != sim::Op::Dump) {
             runner.execute(cmd);
         }
-    }
+    });
     runner.finish();
     return screens;
 }

@@ -182,7 +182,8 @@ int writeSheet(const Report& report, const SheetOptions& opts) {
     std::ostringstream html;
     int height = 16 + kHeaderHeight;
     std::size_t faults = report.findings.size();
-    html << "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">\n<title>Art sheet: "
+    html << "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">\n<link rel=\"icon\" "
+            "href=\"data:,\">\n<title>Art sheet: "
          << htmlEscaped(report.folder.filename().string()) << "</title>\n<style>" << kStyle
          << "</style></head>\n<body>\n<h1>Art sheet of " << htmlEscaped(report.folder.string()) << "</h1>\n"
          << "<p class=\"summary\">Every screen of the tour with this art (left) and with placeholders "

@@ -9,13 +9,13 @@
 #include <algorithm>
 #include <core/Game_app.h>
 #include <core/HostMethods.h>
-#include <core/Startup.h>
 #include <engine/Application.h>
 #include <engine/Audio.h>
 #include <engine/Director.h>
 #include <engine/Runtime.h>
 #include <engine/Settings.h>
 #include <gtest/gtest.h>
+#include <navigation/Startup.h>
 #include <optional>
 #include <string>
 #include <vector>

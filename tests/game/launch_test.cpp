@@ -2,6 +2,7 @@
 // as first scene, and the background / foreground hooks.
 #include "game_fixture.h"
 
+#include <core/StateDump.h>
 #include <screens/Loading_Screen.h>
 
 namespace {

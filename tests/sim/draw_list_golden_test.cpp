@@ -17,7 +17,7 @@
 
 #include <core/Game_app.h>
 #include <core/HostMethods.h>
-#include <core/Startup.h>
+#include <navigation/Startup.h>
 #include <cstdint>
 #include <engine/Application.h>
 #include <engine/Director.h>

@@ -21,7 +21,6 @@
 #include <SDL.h>
 #include <chrono>
 #include <core/Game_app.h>
-#include <core/Startup.h>
 #include <cstdint>
 #include <engine/Application.h>
 #include <engine/Director.h>
@@ -31,6 +30,7 @@
 #include <jni/JniHost.h>
 #include <logcat/LogcatSink.h>
 #include <memory>
+#include <navigation/Startup.h>
 #include <sdl/Loop.h>
 #include <sdl/Platform.h>
 #include <sdl/ScreenOverlay.h>

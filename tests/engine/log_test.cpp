@@ -1,6 +1,7 @@
 // The log channels, the trace sink and the random source.
 #include "engine/Log.h"
 #include "engine/Random.h"
+#include "engine/Runtime.h"
 #include "engine/Trace.h"
 #include "engine/capture_sinks.h"
 
@@ -28,6 +29,7 @@ TEST(Log, SinkGetsFormattedLinesOnTwoChannels) {
 }
 
 TEST(Log, DefaultSinkWritesToStandardError) {
+    const eng::Runtime runtime{{}}; // a runtime with no log sink of its own
     ::testing::internal::CaptureStderr();
     eng::log::debug("main", "ID%d", 3);
     eng::log::warn("store %s", "damaged");
@@ -35,6 +37,7 @@ TEST(Log, DefaultSinkWritesToStandardError) {
 }
 
 TEST(LogThreads, DefaultSinkKeepsLinesWholeAcrossThreads) {
+    const eng::Runtime runtime{{}};
     ::testing::internal::CaptureStderr();
     const auto write = [](const char* tag) {
         for (int i = 0; i < 200; ++i) {
@@ -54,7 +57,10 @@ TEST(LogThreads, DefaultSinkKeepsLinesWholeAcrossThreads) {
 }
 
 TEST(TraceThreads, EmitWithoutSinkDoesNothingAndSinkSeesKindAndDetail) {
-    eng::trace::emit("scene", "Home_screen"); // no sink: nothing happens
+    {
+        const eng::Runtime runtime{{}};
+        eng::trace::emit("scene", "Home_screen"); // no sink: nothing happens
+    }
     {
         enginetest::Captured captured;
         auto& trace = captured.trace;
@@ -65,10 +71,10 @@ TEST(TraceThreads, EmitWithoutSinkDoesNothingAndSinkSeesKindAndDetail) {
         EXPECT_EQ(trace.lines(), (std::vector<std::string>{"scene Home_screen", "store-flush",
                                                            "host callRewardedVideo ()V"}));
     }
-    eng::trace::emit("scene", "after"); // the sink is gone again
 }
 
 TEST(Random, SeedGivesTheSameSequence) {
+    const eng::Runtime runtime{{}};
     eng::seedRandom(1);
     std::mt19937 reference(1);
     std::vector<std::uint32_t> first;

@@ -663,7 +663,8 @@ isWholeState(const std::map<std::string, eng::SettingsStore::Value, std::less<>>
 // state, never older than one seen before; the next open removes the
 // temporary file the writer may have left, and the next close the lock
 // file, so nothing but the store stays in the folder.
-void killWhileWriting(const fs::path& dir, const fs::path& path, Writes how, const enginetest::CapturedLog& log) {
+void killWhileWriting(const fs::path& dir, const fs::path& path, Writes how,
+                      const enginetest::CapturedLog& log) {
     std::mt19937 rng(2024);
     std::uniform_int_distribution<int> delayMicros(0, 4000);
     int lastState = 0;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <engine/Runtime.h>
 #include <engine/Settings.h>
 #include <filesystem>
 #include <fstream>
@@ -623,9 +624,10 @@ TEST_F(RunnerTest, RunnersStartedAtOnceOnOneStoreKeepItWhole) {
 // plays from memory: it says so, names the holder and saves nothing.
 TEST_F(RunnerTest, RunnerOnAStoreInUsePlaysFromMemoryAndSaysSo) {
     const fs::path store = dir_ / "s.store";
-    eng::settings().open(store);
+    std::optional<eng::Runtime> holder; // this process holds the store
+    holder.emplace(eng::RuntimeDef{.settingsPath = store});
     const SimRun r = script("wait 0.1\ndump d.json\n", {"--store", "s.store"});
-    eng::settings().close();
+    holder.reset();
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.err.find("s.store is in use by another process (process " + std::to_string(::getpid()) + ")"),
               std::string::npos)

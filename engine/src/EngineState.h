@@ -8,7 +8,9 @@
 // what the runtime's description installs; destroyed, it is the runtime's
 // teardown. Outside any runtime there is no state: an accessor called then
 // throws std::logic_error saying so (a program, or a test, makes a runtime
-// first). So a runtime always starts from a fresh process's state, nothing
+// first). Two channels work without one, for code that runs before or
+// beside a runtime (a library's load hook, a host's thread): the log writes
+// to standard error, and a host's call back finds no native. So a runtime always starts from a fresh process's state, nothing
 // it did stays, and nothing runs on a state no one made.
 //
 // A new piece of engine state is a new member here, placed by what it needs

@@ -6,6 +6,7 @@
 #include "engine/capture_sinks.h"
 
 #include <gtest/gtest.h>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <thread>
@@ -28,12 +29,20 @@ TEST(Log, SinkGetsFormattedLinesOnTwoChannels) {
     EXPECT_EQ(log.warnings(), (std::vector<std::string>{"picture not found: x.png"}));
 }
 
+// In a runtime with no log sink of its own, and outside any runtime (code
+// that runs before one, such as a library's load hook).
 TEST(Log, DefaultSinkWritesToStandardError) {
-    const eng::Runtime runtime{{}}; // a runtime with no log sink of its own
-    ::testing::internal::CaptureStderr();
-    eng::log::debug("main", "ID%d", 3);
-    eng::log::warn("store %s", "damaged");
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "D/main: ID3\nW/engine: store damaged\n");
+    for (const bool inRuntime : {true, false}) {
+        std::optional<eng::Runtime> runtime;
+        if (inRuntime) {
+            runtime.emplace(eng::RuntimeDef{});
+        }
+        ::testing::internal::CaptureStderr();
+        eng::log::debug("main", "ID%d", 3);
+        eng::log::warn("store %s", "damaged");
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), "D/main: ID3\nW/engine: store damaged\n")
+            << inRuntime;
+    }
 }
 
 TEST(LogThreads, DefaultSinkKeepsLinesWholeAcrossThreads) {

@@ -226,7 +226,8 @@ TEST_F(RuntimeTest, InstallsTheDescriptionAndARuntimeAfterItStartsFresh) {
 }
 
 // Outside any runtime there is no engine state: every accessor says so, and
-// a host's call back finds no native.
+// a host's call back finds no native (the log writes to standard error:
+// Log.DefaultSinkWritesToStandardError).
 TEST(RuntimeAbsent, EveryPieceOfEngineStateIsAnErrorOutsideARuntime) {
     const struct {
         const char* name;
@@ -237,7 +238,6 @@ TEST(RuntimeAbsent, EveryPieceOfEngineStateIsAnErrorOutsideARuntime) {
         {"store", [] { eng::settings(); }},
         {"host", [] { eng::host::vm(); }},
         {"natives", [] { eng::host::registerNative("callCppMethod", [] {}); }},
-        {"log", [] { eng::log::warn("a warning"); }},
         {"trace", [] { eng::trace::emit("an-event"); }},
         {"random source", [] { eng::random32(); }},
         {"asset folders", [] { eng::assets::searchPaths(); }},

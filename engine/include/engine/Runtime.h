@@ -12,7 +12,8 @@
 // with it (the scene ends, the application is destroyed, the store is
 // closed), and no state is in use until the next runtime. So two runtimes
 // one after the other behave like two processes. Outside any runtime the
-// accessors throw std::logic_error: there is no engine state to reach.
+// accessors throw std::logic_error: there is no engine state to reach (the
+// log writes to standard error, and a host's call back finds no native).
 //
 // Only one runtime lives at a time. Backends and sinks are not owned (the
 // audio backend is): the program keeps them alive for the runtime's life,

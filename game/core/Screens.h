@@ -10,7 +10,6 @@
 
 #include <cstddef>
 #include <engine/Layer.h>
-#include <engine/Node.h>
 #include <memory>
 #include <optional>
 #include <span>

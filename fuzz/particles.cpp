@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <engine/ParticleSystem.h>
+#include <engine/Runtime.h>
 #include <string>
 #include <string_view>
 
@@ -94,6 +95,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     checkConfig(*config);
+    // A fresh runtime for each input: the system's seed is the first one's.
+    const eng::Runtime runtime{{}};
     eng::ParticleSystem ps(std::move(*config), "fuzz.plist");
     const eng::Particle* storage = ps.particles().data();
     // Half a second of frames, one long frame, then a few more.

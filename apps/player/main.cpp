@@ -5,7 +5,7 @@
 
 #include <chrono>
 #include <core/Game_app.h>
-#include <core/Startup.h>
+#include <navigation/Startup.h>
 #include <cstdio>
 #include <cstdlib>
 #include <engine/Application.h>

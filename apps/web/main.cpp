@@ -7,7 +7,7 @@
 
 #include <core/Game_app.h>
 #include <core/HostMethods.h>
-#include <core/Startup.h>
+#include <navigation/Startup.h>
 #include <emscripten.h>
 #include <engine/Application.h>
 #include <engine/Audio.h>

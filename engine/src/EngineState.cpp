@@ -1,24 +1,16 @@
 #include "EngineState.h"
 
+#include <stdexcept>
+
 namespace eng {
 
 namespace detail {
 
 std::atomic<EngineState*> current{nullptr};
 
-EngineState& processState() {
-    // Never destroyed: code that runs at the process's exit (destructors of
-    // static objects) may still reach it.
-    static EngineState* const own = [] {
-        RuntimeDef fresh;
-        return new EngineState(fresh);
-    }();
-    // In use unless a runtime's state is (a runtime that just started).
-    EngineState* expected = nullptr;
-    if (current.compare_exchange_strong(expected, own, std::memory_order_acq_rel)) {
-        return *own;
-    }
-    return *expected;
+void noRuntime() {
+    throw std::logic_error("the engine's state is used while no eng::Runtime runs: make one first "
+                           "(eng::Runtime runtime(std::move(def)); engine/include/engine/Runtime.h)");
 }
 
 } // namespace detail

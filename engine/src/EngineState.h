@@ -6,10 +6,12 @@
 //
 // A runtime owns one (Runtime.cpp): made, it is a fresh process's state with
 // what the runtime's description installs; destroyed, it is the runtime's
-// teardown. Outside any runtime the engine runs on a state of the process's
-// own, made when it is first used and never destroyed; a runtime takes its
-// place while it lives and leaves it as it was. So a runtime always starts
-// from a fresh process's state, and nothing it did stays.
+// teardown. Outside any runtime there is no state: an accessor called then
+// throws std::logic_error saying so (a program, or a test, makes a runtime
+// first). Two channels work without one, for code that runs before or
+// beside a runtime (a library's load hook, a host's thread): the log writes
+// to standard error, and a host's call back finds no native. So a runtime always starts from a fresh process's state, nothing
+// it did stays, and nothing runs on a state no one made.
 //
 // A new piece of engine state is a new member here, placed by what it needs
 // while it goes: members are destroyed in the reverse of their order below.
@@ -118,18 +120,19 @@ struct EngineState {
 };
 
 namespace detail {
-// The state in use: the runtime's while one lives; null until the process's
-// own is first used, and again when a runtime ends.
+// The state in use: the runtime's while one lives, null otherwise.
 extern std::atomic<EngineState*> current;
-// Makes the process's own state on first use and puts it in use.
-EngineState& processState();
+// Throws std::logic_error, naming the runtime the caller lacks.
+[[noreturn]] void noRuntime();
 } // namespace detail
 
-// The state in use. One load on the path every accessor takes.
+// The state in use. One load on the path every accessor takes. Outside any
+// runtime there is none: that is an error (std::logic_error), as the game's
+// state is outside an application.
 inline EngineState& state() {
     EngineState* s = detail::current.load(std::memory_order_acquire);
     if (!s) [[unlikely]] {
-        return detail::processState();
+        detail::noRuntime();
     }
     return *s;
 }

@@ -121,10 +121,13 @@ bool callNative(const std::string& name) {
     std::shared_ptr<const NativeFn> fn;
     {
         std::lock_guard open(g.mutex);
-        if (g.closed) {
+        // A host's thread may call back at any time, also while no runtime
+        // runs: then no native is found.
+        EngineState* running = detail::current.load(std::memory_order_acquire);
+        if (g.closed || !running) {
             return false;
         }
-        NativeRegistry& registry = state().natives;
+        NativeRegistry& registry = running->natives;
         std::lock_guard lock(registry.mutex);
         const auto it = registry.natives.find(name);
         if (it == registry.natives.end()) {

@@ -28,8 +28,11 @@ StderrSink& defaultSink() {
     return sink;
 }
 
+// Outside any runtime too (a library's load hook, a program's start-up
+// before its runtime): there the lines go to standard error.
 Sink& current() {
-    Sink* s = state().logSink.load(std::memory_order_acquire);
+    EngineState* running = detail::current.load(std::memory_order_acquire);
+    Sink* s = running ? running->logSink.load(std::memory_order_acquire) : nullptr;
     return s ? *s : defaultSink();
 }
 

@@ -57,6 +57,20 @@ std::size_t Painter::texturesHeld() const {
     return held(pictures_) + held(particles_) + (dot_.id != kNoTexture ? 1 : 0);
 }
 
+std::string Painter::textureName(TextureId id) const {
+    if (id == kNoTexture) {
+        return {};
+    }
+    for (const auto* map : {&pictures_, &particles_}) {
+        for (const auto& [name, made] : *map) {
+            if (made.id == id) {
+                return name;
+            }
+        }
+    }
+    return dot_.id == id ? "particle dot" : std::string();
+}
+
 void Painter::forgetTextures() {
     pictures_.clear();
     particles_.clear();

@@ -55,7 +55,7 @@ Runtime::~Runtime() {
 }
 
 // No native may run on the state while it goes: the host's threads find
-// none until the engine is back on the state of no runtime.
+// none until no state is in use.
 void Runtime::end() noexcept {
     if (state_) {
         host::closeCallbacks();

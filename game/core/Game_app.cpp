@@ -1,7 +1,7 @@
 #include "core/Game_app.h"
 
 #include "core/Layout.h"
-#include "core/Navigation.h"
+#include "core/Screens.h"
 
 #include <algorithm>
 #include <engine/Audio.h>
@@ -75,7 +75,7 @@ bool Game_app::onLaunch() {
         }
     }
 
-    run_loading_screen();
+    run_first_screen(ScreenId::Loading_Screen);
     return true;
 }
 

@@ -2,6 +2,7 @@
 // and the owner of the game's shared state.
 #pragma once
 
+#include "core/Screens.h"
 #include "core/State.h"
 
 #include <engine/Application.h>
@@ -10,7 +11,9 @@ namespace game {
 
 class Game_app : public eng::Application {
   public:
-    Game_app() = default;
+    // The application of the game whose screens are those of the table
+    // (navigation/Screens.h, a row for every ScreenId in its order).
+    explicit Game_app(std::span<const ScreenInfo> screens) : screens_(screens) {}
 
     // The running game application, or null when there is none (or the
     // application is not the game's).
@@ -20,6 +23,9 @@ class Game_app : public eng::Application {
     State& state() { return state_; }
     const State& state() const { return state_; }
 
+    // The table of screens the moves between screens follow (core/Screens.h).
+    std::span<const ScreenInfo> screens() const { return screens_; }
+
     void initContextAttributes() override;
     // Configures the view, starts the music, writes the first-run defaults
     // and runs the loading screen.
@@ -28,6 +34,7 @@ class Game_app : public eng::Application {
     void onEnterForeground() override;
 
   private:
+    std::span<const ScreenInfo> screens_;
     State state_;
 };
 

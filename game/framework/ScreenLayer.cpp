@@ -2,6 +2,7 @@
 
 #include "core/AdmobHelper.h"
 #include "core/Layout.h"
+#include "core/Screens.h"
 #include "core/State.h"
 
 #include <algorithm>
@@ -117,9 +118,7 @@ void ScreenLayer::touch_moved(eng::Vec2, const eng::Touch&) {}
 void ScreenLayer::touch_ended(eng::Vec2, const eng::Touch&) {}
 
 void ScreenLayer::back_key_pressed() {
-    if (traits_.back_target) {
-        traits_.back_target();
-    }
+    press_back(traits_.class_name);
 }
 
 void ScreenLayer::dump_fields(Json&) const {}

@@ -4,7 +4,7 @@
 // it adds (its build() and hooks) and its ScreenTraits row.
 #pragma once
 
-#include "framework/Dumpable.h"
+#include "core/Dumpable.h"
 #include "framework/ScreenTraits.h"
 
 #include <core/StateJson.h>
@@ -89,7 +89,8 @@ class ScreenLayer : public eng::Layer, public Dumpable {
     // "x= %f  y = %f" (the spa).
     virtual bool touch_end_line_last() const { return false; }
 
-    // After "You pressed back button": by default the traits' back target.
+    // After "You pressed back button": by default what the table of screens
+    // gives as this screen's back (core/Screens.h).
     virtual void back_key_pressed();
 
     // Adds the screen's scalar fields to its dump.

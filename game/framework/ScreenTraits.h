@@ -34,9 +34,6 @@ struct ScreenTraits {
     BannerScaling banner{};
     // Lowers touch points by 40 design units while the screen is shrunk.
     bool touch_correction = true;
-    // What the back key does after "You pressed back button": a move to
-    // another screen (core/Navigation.h) or a host call; null: nothing.
-    void (*back_target)() = nullptr;
 };
 
 // The banner row of screens that do not shrink for the banner (the panels).

@@ -1,7 +1,7 @@
 #include "framework/Setting_Playarea.h"
 
 #include "core/AdmobHelper.h"
-#include "core/Navigation.h"
+#include "core/Screens.h"
 #include "core/State.h"
 
 namespace game {
@@ -37,7 +37,7 @@ void Setting_Playarea::onExit() {
 }
 
 void Setting_Playarea::goto_levelScreen(float) {
-    goto_level_screen();
+    go_to(ScreenId::level_screen);
 }
 
 } // namespace game

@@ -1,7 +1,7 @@
 #include "screens/Home_screen.h"
 
 #include "core/AdmobHelper.h"
-#include "core/Navigation.h"
+#include "core/Screens.h"
 #include "core/State.h"
 #include "framework/Naming.h"
 #include "screens/Baby_setting_panel.h"
@@ -140,7 +140,7 @@ void Home_screen::Sound_method(float) {
 void Home_screen::touch_began(eng::Vec2 p, const eng::Touch&) {
     if (eng::rectContainsPoint(play_button->boundingBox(), p)) {
         eng::audio().playEffect("play_btn.mp3");
-        goto_level_screen();
+        go_to(ScreenId::level_screen);
     }
     if (eng::rectContainsPoint(video_button->boundingBox(), p)) {
         eng::audio().playEffect("click.mp3");

@@ -2,7 +2,6 @@
 // video-ads buttons, and the main-menu settings panel.
 #pragma once
 
-#include "core/AdmobHelper.h"
 #include "framework/ScreenLayer.h"
 
 #include <engine/Sprite.h>
@@ -18,8 +17,7 @@ class Home_screen : public Screen<Home_screen> {
     // How the skeleton treats this screen.
     static constexpr ScreenTraits kTraits{.class_name = "Home_screen",
                                           .back_key = BackKey::AfterOneSecond,
-                                          .banner = {.shrink_duration = 0.5f},
-                                          .back_target = &AdmobHelper::exitDialog};
+                                          .banner = {.shrink_duration = 0.5f}};
 
     Home_screen() : Screen(kTraits) {}
 

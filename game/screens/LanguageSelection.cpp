@@ -1,6 +1,6 @@
 #include "screens/LanguageSelection.h"
 
-#include "core/Navigation.h"
+#include "core/Screens.h"
 #include "core/State.h"
 #include "framework/Naming.h"
 
@@ -114,7 +114,7 @@ void LanguageSelection::Button_TouchMethod(eng::MenuItem* sender) {
         s.set_language = &eng::settings();
         s.set_language->setInt(keys::kLanguage, tag + 1);
         s.set_language->flush();
-        goto_main_menu();
+        go_to(ScreenId::Home_screen);
     }
 }
 

@@ -1,6 +1,6 @@
 #include "screens/Loading_Screen.h"
 
-#include "core/Navigation.h"
+#include "core/Screens.h"
 #include "framework/Naming.h"
 
 #include <engine/Action.h>
@@ -122,7 +122,7 @@ void Loading_Screen::after_timers() {
 }
 
 void Loading_Screen::Replace_scene(float) {
-    goto_main_menu();
+    go_to(ScreenId::Home_screen);
 }
 
 } // namespace game

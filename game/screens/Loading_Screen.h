@@ -2,7 +2,6 @@
 // to the main menu, whatever the player does.
 #pragma once
 
-#include "core/AdmobHelper.h"
 #include "framework/ScreenLayer.h"
 
 #include <array>
@@ -16,8 +15,7 @@ class Loading_Screen : public Screen<Loading_Screen> {
     static constexpr ScreenTraits kTraits{.class_name = "Loading_Screen",
                                           .input_on_at_creation = true,
                                           .banner = {.poll_delay = 5.0f, .shrink_duration = 1.0f},
-                                          .touch_correction = false,
-                                          .back_target = &AdmobHelper::exitDialog};
+                                          .touch_correction = false};
 
     Loading_Screen() : Screen(kTraits) {}
 

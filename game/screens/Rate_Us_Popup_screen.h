@@ -4,7 +4,6 @@
 // button hides the popup for good (it stays, out of view, in the hub).
 #pragma once
 
-#include "core/Navigation.h"
 #include "framework/ScreenLayer.h"
 
 #include <engine/Menu.h>
@@ -15,10 +14,8 @@ namespace game {
 class Rate_Us_Popup_screen : public Screen<Rate_Us_Popup_screen> {
   public:
     // How the skeleton treats this screen.
-    static constexpr ScreenTraits kTraits{.class_name = "Rate_Us_Popup_screen",
-                                          .input_on_at_creation = true,
-                                          .touch_correction = false,
-                                          .back_target = &goto_main_menu};
+    static constexpr ScreenTraits kTraits{
+        .class_name = "Rate_Us_Popup_screen", .input_on_at_creation = true, .touch_correction = false};
 
     Rate_Us_Popup_screen() : Screen(kTraits) {}
 

@@ -2,7 +2,7 @@
 
 #include "core/AdmobHelper.h"
 #include "core/Layout.h"
-#include "core/Navigation.h"
+#include "core/Screens.h"
 #include "core/State.h"
 #include "framework/Naming.h"
 #include "screens/Rate_Us_Popup_screen.h"
@@ -206,20 +206,20 @@ void level_screen::particle(float) {
 }
 
 void level_screen::spa_replace(float) {
-    goto_spa_screen();
+    go_to(ScreenId::spa_screen_playarea);
 }
 
 void level_screen::makeup_replace(float) {
-    goto_makeup_screen();
+    go_to(ScreenId::Makeup_screen_playarea);
 }
 
 void level_screen::dress_replace(float) {
-    goto_dressup_screen();
+    go_to(ScreenId::Dressup_playarea);
 }
 
 void level_screen::Home_clicked(eng::MenuItem*) {
     eng::audio().playEffect("click.mp3");
-    goto_main_menu();
+    go_to(ScreenId::Home_screen);
 }
 
 void level_screen::dump_fields(Json& screen) const {

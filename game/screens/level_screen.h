@@ -5,7 +5,6 @@
 // button asks the host for a video advertisement.
 #pragma once
 
-#include "core/Navigation.h"
 #include "framework/BubbleField.h"
 #include "framework/ScreenLayer.h"
 
@@ -19,7 +18,7 @@ namespace game {
 class level_screen : public Screen<level_screen> {
   public:
     // How the skeleton treats this screen.
-    static constexpr ScreenTraits kTraits{.class_name = "level_screen", .back_target = &goto_main_menu};
+    static constexpr ScreenTraits kTraits{.class_name = "level_screen"};
     // The bubbles' pulse, lane by lane.
     static constexpr BubblePulses kBubblePulses{
         {{0.8f, 0.5f}, {0.8f, 0.5f}, {0.9f, 0.5f}, {0.7f, 0.5f}, {0.8f, 0.5f}}};

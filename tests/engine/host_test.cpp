@@ -139,6 +139,8 @@ TEST_F(HostTest, TheRuntimesHostGoesWithIt) {
         EXPECT_EQ(eng::host::vm(), &other);
         eng::host::registerNative("callCppMethod", [] {});
     }
+    EXPECT_FALSE(eng::host::callNative("callCppMethod")); // a host's late call back finds nothing
+    const eng::Runtime next({});
     EXPECT_EQ(eng::host::vm(), nullptr);
     EXPECT_FALSE(eng::host::callNative("callCppMethod"));
 }

@@ -1,10 +1,12 @@
 // The log channels, the trace sink and the random source.
 #include "engine/Log.h"
 #include "engine/Random.h"
+#include "engine/Runtime.h"
 #include "engine/Trace.h"
 #include "engine/capture_sinks.h"
 
 #include <gtest/gtest.h>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <thread>
@@ -27,14 +29,24 @@ TEST(Log, SinkGetsFormattedLinesOnTwoChannels) {
     EXPECT_EQ(log.warnings(), (std::vector<std::string>{"picture not found: x.png"}));
 }
 
+// In a runtime with no log sink of its own, and outside any runtime (code
+// that runs before one, such as a library's load hook).
 TEST(Log, DefaultSinkWritesToStandardError) {
-    ::testing::internal::CaptureStderr();
-    eng::log::debug("main", "ID%d", 3);
-    eng::log::warn("store %s", "damaged");
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "D/main: ID3\nW/engine: store damaged\n");
+    for (const bool inRuntime : {true, false}) {
+        std::optional<eng::Runtime> runtime;
+        if (inRuntime) {
+            runtime.emplace(eng::RuntimeDef{});
+        }
+        ::testing::internal::CaptureStderr();
+        eng::log::debug("main", "ID%d", 3);
+        eng::log::warn("store %s", "damaged");
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), "D/main: ID3\nW/engine: store damaged\n")
+            << inRuntime;
+    }
 }
 
 TEST(LogThreads, DefaultSinkKeepsLinesWholeAcrossThreads) {
+    const eng::Runtime runtime{{}};
     ::testing::internal::CaptureStderr();
     const auto write = [](const char* tag) {
         for (int i = 0; i < 200; ++i) {
@@ -54,7 +66,10 @@ TEST(LogThreads, DefaultSinkKeepsLinesWholeAcrossThreads) {
 }
 
 TEST(TraceThreads, EmitWithoutSinkDoesNothingAndSinkSeesKindAndDetail) {
-    eng::trace::emit("scene", "Home_screen"); // no sink: nothing happens
+    {
+        const eng::Runtime runtime{{}};
+        eng::trace::emit("scene", "Home_screen"); // no sink: nothing happens
+    }
     {
         enginetest::Captured captured;
         auto& trace = captured.trace;
@@ -65,10 +80,10 @@ TEST(TraceThreads, EmitWithoutSinkDoesNothingAndSinkSeesKindAndDetail) {
         EXPECT_EQ(trace.lines(), (std::vector<std::string>{"scene Home_screen", "store-flush",
                                                            "host callRewardedVideo ()V"}));
     }
-    eng::trace::emit("scene", "after"); // the sink is gone again
 }
 
 TEST(Random, SeedGivesTheSameSequence) {
+    const eng::Runtime runtime{{}};
     eng::seedRandom(1);
     std::mt19937 reference(1);
     std::vector<std::uint32_t> first;

@@ -27,9 +27,14 @@ void expectRect(const Rect& got, const Rect& want, const char* what) {
     EXPECT_NEAR(got.size.height, want.size.height, 1e-3) << what;
 }
 
+// Nodes and sprites live on the engine's state: each test has a runtime.
+using NodeSpace = enginetest::EngineTest;
+using NodeTree = enginetest::EngineTest;
+using SpritePictures = enginetest::EngineTest;
+
 } // namespace
 
-TEST(NodeSpace, BoundingBoxes) {
+TEST_F(NodeSpace, BoundingBoxes) {
     const BoxCase cases[] = {
         {"centre anchor", {100, 200}, {0.5f, 0.5f}, {40, 20}, 1, 1, 0, false, {80, 190, 40, 20}},
         {"corner anchor", {100, 200}, {0, 0}, {40, 20}, 1, 1, 0, false, {100, 200, 40, 20}},
@@ -76,7 +81,7 @@ TEST(NodeSpace, BoundingBoxes) {
     }
 }
 
-TEST(NodeSpace, NestedTransformsAndInverses) {
+TEST_F(NodeSpace, NestedTransformsAndInverses) {
     Node root;
     auto* parent = root.addChild(Node::create());
     parent->setPosition(100, 100);
@@ -97,7 +102,7 @@ TEST(NodeSpace, NestedTransformsAndInverses) {
     expectRect(child->worldBoundingBox(), {120, 100, 20, 20}, "child world box");
 }
 
-TEST(NodeSpace, TouchAndOverlapTests) {
+TEST_F(NodeSpace, TouchAndOverlapTests) {
     EXPECT_TRUE(rectContainsPoint({0, 0, 10, 10}, {10, 10})) << "edges are inside";
     EXPECT_FALSE(rectContainsPoint({5, 5, 0, 0}, {5, 5})) << "an empty box is never hit";
     EXPECT_FALSE(rectContainsPoint({0, 0, 10, 10}, {10.01f, 5}));
@@ -107,7 +112,7 @@ TEST(NodeSpace, TouchAndOverlapTests) {
     EXPECT_FALSE(rectsOverlap({0, 0, 10, 10}, {11, 0, 5, 5}));
 }
 
-TEST(NodeTree, DrawingOrderAndTags) {
+TEST_F(NodeTree, DrawingOrderAndTags) {
     Node root;
     auto* a = root.addChild(Node::create(), 1, 7);
     auto* b = root.addChild(Node::create(), 0);
@@ -128,7 +133,7 @@ TEST(NodeTree, DrawingOrderAndTags) {
     EXPECT_EQ(root.children().back().get(), d);
 }
 
-TEST(NodeTree, ManyTagsStayFindable) {
+TEST_F(NodeTree, ManyTagsStayFindable) {
     Node root;
     for (int i = 1; i <= 9999; ++i) {
         root.addChild(Node::create(), 0, i);
@@ -140,7 +145,7 @@ TEST(NodeTree, ManyTagsStayFindable) {
     EXPECT_EQ(root.getChildByTag(10000), nullptr);
 }
 
-TEST(SpritePictures, UnknownPictureHasSizeZeroAndTextureSwapKeepsSize) {
+TEST_F(SpritePictures, UnknownPictureHasSizeZeroAndTextureSwapKeepsSize) {
     auto unknown = Sprite::create("no-such-picture-anywhere.png");
     EXPECT_EQ(unknown->contentSize(), Size(0, 0));
     EXPECT_FALSE(unknown->texture()->known);
@@ -189,7 +194,7 @@ TEST_F(EngineTest, ReplacingTheSceneFromACallbackIsSafe) {
     EXPECT_EQ(oldCalls, 1);
 }
 
-TEST(SpritePictures, SpritesKeepTheirPictureWhenTheSearchPathChanges) {
+TEST_F(SpritePictures, SpritesKeepTheirPictureWhenTheSearchPathChanges) {
     auto s = Sprite::create("no-such-picture-anywhere.png");
     const auto paths = assets::searchPaths();
     assets::setSearchPaths({std::filesystem::path(GF_GAME_ASSETS_DIR)}); // empties the cache

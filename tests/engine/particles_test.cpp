@@ -14,6 +14,8 @@
 
 using namespace eng;
 using ParticleScene = enginetest::EngineTest;
+// A particle system lives on the engine's state (its seed): in a runtime.
+using ParticleSimulation = enginetest::EngineTest;
 
 namespace {
 
@@ -23,11 +25,11 @@ std::string plist(const std::string& body) {
 }
 
 // Captures warnings and trace events while a test runs, in a runtime that
-// searches the asset folders of the moment (those outside any runtime, which
-// it leaves as they are).
+// searches the asset folders given.
 class Capture {
   public:
-    Capture() : captured_(RuntimeDef{.assetSearchPaths = assets::searchPaths()}) {}
+    explicit Capture(std::vector<std::filesystem::path> folders)
+        : captured_(RuntimeDef{.assetSearchPaths = std::move(folders)}) {}
     std::vector<std::string> warnings() const { return captured_.log.warnings(); }
     std::vector<std::string> traces() const { return captured_.trace.lines(); }
 
@@ -35,7 +37,7 @@ class Capture {
     enginetest::Captured captured_;
 };
 
-// A scratch assets folder that is the only search path while it lives.
+// A scratch assets folder, removed when it goes.
 class ScratchAssets {
   public:
     ScratchAssets() {
@@ -44,19 +46,14 @@ class ScratchAssets {
             std::filesystem::temp_directory_path() / (std::string("particles_") + test->test_suite_name() +
                                                       "_" + test->name() + "_" + std::to_string(::getpid()));
         std::filesystem::create_directories(dir_);
-        saved_ = assets::searchPaths();
-        assets::setSearchPaths({dir_});
     }
-    ~ScratchAssets() {
-        assets::setSearchPaths(saved_);
-        std::filesystem::remove_all(dir_);
-    }
+    ~ScratchAssets() { std::filesystem::remove_all(dir_); }
+    const std::filesystem::path& dir() const { return dir_; }
     void write(const std::string& name, const std::string& text) const { std::ofstream(dir_ / name) << text; }
     void remove(const std::string& name) const { std::filesystem::remove(dir_ / name); }
 
   private:
     std::filesystem::path dir_;
-    std::vector<std::filesystem::path> saved_;
 };
 
 ParticleConfig burst(int maxParticles, float duration, float lifespan) {
@@ -143,7 +140,7 @@ TEST(ParticleSystemCreate, BadFilesGiveNoSystemOneWarningAndATrace) {
         } else {
             assetsDir.remove("case.plist");
         }
-        Capture capture;
+        Capture capture({assetsDir.dir()});
         EXPECT_EQ(ParticleSystem::create("case.plist"), nullptr) << c.what;
         EXPECT_EQ(capture.warnings().size(), 1u) << c.what;
         EXPECT_EQ(capture.traces(), std::vector<std::string>{"particle-missing case.plist"}) << c.what;
@@ -167,7 +164,7 @@ TEST(ParticleConfig, ReasonQuotesOnlyAPrefixOfBadText) {
 TEST(ParticleSystemCreate, GoodFileIsTracedAndNamesItsPicture) {
     ScratchAssets assetsDir;
     assetsDir.write("good.plist", plist("<key>maxParticles</key><integer>7</integer>"));
-    Capture capture;
+    Capture capture({assetsDir.dir()});
     const auto ps = ParticleSystem::create("good.plist");
     ASSERT_NE(ps, nullptr);
     EXPECT_EQ(ps->config().maxParticles, 7);
@@ -177,7 +174,7 @@ TEST(ParticleSystemCreate, GoodFileIsTracedAndNamesItsPicture) {
     EXPECT_EQ(capture.traces(), std::vector<std::string>{"particle good.plist"});
 }
 
-TEST(ParticleSimulation, NeverExceedsTheBoundAndNeverReallocates) {
+TEST_F(ParticleSimulation, NeverExceedsTheBoundAndNeverReallocates) {
     ParticleSystem ps(burst(50, -1.0f, 2.0f), "x.plist");
     const auto* storage = ps.particles().data();
     std::size_t most = 0;
@@ -194,7 +191,7 @@ TEST(ParticleSimulation, NeverExceedsTheBoundAndNeverReallocates) {
     EXPECT_LE(ps.particles().size(), 50u);
 }
 
-TEST(ParticleSimulation, FiniteBurstEmitsForItsDurationThenEnds) {
+TEST_F(ParticleSimulation, FiniteBurstEmitsForItsDurationThenEnds) {
     const ParticleConfig modes[] = {
         burst(100, 0.5f, 0.5f),
         [] {
@@ -233,7 +230,6 @@ TEST_F(ParticleScene, RunningSystemAdvancesItselfEachFrame) {
 TEST(ShippedParticles, EveryFileParsesAndCanBeCreated) {
     const std::filesystem::path assetsDir(GF_GAME_ASSETS_DIR);
     const auto dir = assetsDir / "particles";
-    assets::setSearchPaths({assetsDir}); // kept by each Capture's runtime
     int files = 0;
     for (const auto& entry : std::filesystem::directory_iterator(dir)) {
         if (entry.path().extension() != ".plist") {
@@ -244,9 +240,8 @@ TEST(ShippedParticles, EveryFileParsesAndCanBeCreated) {
         const std::string text{std::istreambuf_iterator<char>(in), {}};
         std::string error;
         EXPECT_TRUE(ParticleConfig::parse(text, &error)) << entry.path() << ": " << error;
-        Capture capture;
+        Capture capture({assetsDir});
         EXPECT_NE(ParticleSystem::create(entry.path().filename().string()), nullptr) << entry.path();
     }
     EXPECT_EQ(files, 9);
-    assets::setSearchPaths({});
 }

@@ -189,10 +189,6 @@ TEST_F(RuntimeTest, InstallsTheDescriptionAndARuntimeAfterItStartsFresh) {
         {"trace", [] {}, [&] { return !eventReachesTheFirstTrace(); }},
     };
 
-    // Outside any runtime the engine runs on a state of its own, which a
-    // runtime leaves as it was.
-    eng::Application::setLanguageCode("fr");
-    eng::host::registerNative("outside", [] {});
     {
         eng::Runtime runtime({.audio = std::make_unique<CountingAudio>(audioCalls),
                               .host = &host,
@@ -212,19 +208,13 @@ TEST_F(RuntimeTest, InstallsTheDescriptionAndARuntimeAfterItStartsFresh) {
         EXPECT_EQ(eng::Application::languageCode(), "de");
         EXPECT_EQ(eng::assets::searchPaths(), std::vector<fs::path>{dir_});
         EXPECT_TRUE(eng::TextureCache::get().texture("only-here.png")->known);
-        EXPECT_FALSE(eng::host::callNative("outside"));
 
         for (const Piece& piece : pieces) {
             piece.change();
             EXPECT_FALSE(piece.fresh()) << piece.name << ": the run changed nothing";
         }
     }
-    EXPECT_EQ(eng::Application::languageCode(), "fr");
-    EXPECT_TRUE(eng::host::callNative("outside"));
     EXPECT_FALSE(eng::host::callNative("callCppMethod"));
-    EXPECT_EQ(eng::director().frameCount(), 0u);
-    eng::host::registerNative("outside", {});
-    eng::Application::setLanguageCode("en");
 
     std::ofstream(dir_ / "pictures.tsv") << "only-here.png\t30\t20\t#ff0000\n";
     {
@@ -233,9 +223,39 @@ TEST_F(RuntimeTest, InstallsTheDescriptionAndARuntimeAfterItStartsFresh) {
             EXPECT_TRUE(piece.fresh()) << piece.name << " stayed from the runtime before";
         }
     }
-    const std::size_t lines = trace.lines().size();
-    eng::trace::emit("after");
-    EXPECT_EQ(trace.lines().size(), lines);
+}
+
+// Outside any runtime there is no engine state: every accessor says so, and
+// a host's call back finds no native (the log writes to standard error:
+// Log.DefaultSinkWritesToStandardError).
+TEST(RuntimeAbsent, EveryPieceOfEngineStateIsAnErrorOutsideARuntime) {
+    const struct {
+        const char* name;
+        std::function<void()> use;
+    } uses[] = {
+        {"director", [] { eng::director(); }},
+        {"audio", [] { eng::audio(); }},
+        {"store", [] { eng::settings(); }},
+        {"host", [] { eng::host::vm(); }},
+        {"natives", [] { eng::host::registerNative("callCppMethod", [] {}); }},
+        {"trace", [] { eng::trace::emit("an-event"); }},
+        {"random source", [] { eng::random32(); }},
+        {"asset folders", [] { eng::assets::searchPaths(); }},
+        {"texture cache", [] { eng::TextureCache::get(); }},
+        {"language", [] { eng::Application::languageCode(); }},
+        {"application", [] { eng::Application::instance(); }},
+    };
+    for (const auto& u : uses) {
+        std::string message;
+        try {
+            u.use();
+        } catch (const std::logic_error& e) {
+            message = e.what();
+        }
+        EXPECT_NE(message.find("while no eng::Runtime runs: make one first"), std::string::npos)
+            << u.name << ": " << message;
+    }
+    EXPECT_FALSE(eng::host::callNative("callCppMethod"));
 }
 
 // The launch's flushes, until the first frame, reach the disk in one write
@@ -297,8 +317,10 @@ TEST_F(RuntimeTest, TheLaunchAndEachFrameWriteTheStoreOnce) {
     const std::uint64_t quiet = eng::settings().fileWrites();
     eng::director().stepFrame(1.0 / 60.0);
     EXPECT_EQ(eng::settings().fileWrites(), quiet);
+    // Nor does the end, when every flush was written.
+    const fs::file_time_type written = fs::last_write_time(store);
     runtime.reset();
-    EXPECT_EQ(eng::settings().fileWrites(), quiet);
+    EXPECT_EQ(fs::last_write_time(store), written);
     EXPECT_TRUE(log.warnings().empty());
 }
 
@@ -334,9 +356,10 @@ TEST_F(RuntimeTest, AStoreThatCannotBeMadeLeavesNothingInstalled) {
     // The message names the store and the reason.
     EXPECT_EQ(message, "cannot create the store " + store.string() + ": No such file or directory");
     EXPECT_TRUE(log.warnings().empty()); // found out without a write
+    EXPECT_THROW(eng::host::vm(), std::logic_error); // no state is in use
+    const eng::Runtime next({});                     // the failed one is not still alive
     EXPECT_EQ(eng::host::vm(), nullptr);
     EXPECT_TRUE(eng::settings().path().empty());
-    eng::Runtime next({}); // the failed one is not still alive
 }
 
 using RuntimeThreads = RuntimeTest;

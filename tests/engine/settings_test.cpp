@@ -1006,6 +1006,7 @@ TEST_F(SettingsTest, AProcessThatKeepsTheStoreOpenKeepsNoOtherOut) {
 // keys are the last writer's when both changed them, the file's when only
 // the other did.
 TEST(SettingsMerge, AFlagAnyWriterMadeTrueStaysTrue) {
+    const enginetest::Captured captured; // the store is a runtime's
     struct Case {
         const char* name;
         Values base, ours, theirs, out;

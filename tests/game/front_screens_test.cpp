@@ -1,7 +1,7 @@
 // The main menu's title, the language popup and the settings panels.
 #include "game_fixture.h"
 
-#include <core/Navigation.h>
+#include <core/Screens.h>
 #include <framework/Setting_Playarea.h>
 #include <screens/Baby_setting_panel.h>
 #include <screens/Home_screen.h>
@@ -184,11 +184,11 @@ TEST_F(FrontScreensTest, HomeItemAsksForAFullScreenAdAndLeavesAfterHalfASecond) 
 
 TEST_F(FrontScreensTest, SpaPanelReferenceIsClearedWhenTheSpaGoes) {
     launch();
-    game::goto_spa_screen();
+    game::go_to(game::ScreenId::spa_screen_playarea);
     frames(1);
     ASSERT_EQ(scene_name(), "spa_screen_playarea");
     ASSERT_NE(state().Setting_Playarea, nullptr);
-    game::goto_level_screen();
+    game::go_to(game::ScreenId::level_screen);
     frames(1);
     EXPECT_EQ(scene_name(), "level_screen");
     EXPECT_EQ(state().Setting_Playarea, nullptr);

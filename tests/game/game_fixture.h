@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <core/Game_app.h>
 #include <core/HostMethods.h>
-#include <core/Startup.h>
 #include <engine/Application.h>
 #include <engine/Audio.h>
 #include <engine/Director.h>
@@ -17,6 +16,7 @@
 #include <engine/Settings.h>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <navigation/Startup.h>
 #include <optional>
 #include <string>
 #include <vector>

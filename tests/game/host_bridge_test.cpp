@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <core/AdmobHelper.h>
 #include <core/HostMethods.h>
-#include <core/Startup.h>
+#include <navigation/Startup.h>
 #include <thread>
 #include <vector>
 

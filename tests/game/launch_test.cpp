@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <core/StateDump.h>
 #include <screens/Loading_Screen.h>
 
 namespace {

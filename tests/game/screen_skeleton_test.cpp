@@ -6,16 +6,19 @@
 #include <activities/makeup/Makeup_screen_playarea.h>
 #include <activities/spa/spa_screen_playarea.h>
 #include <core/AdmobHelper.h>
-#include <core/Navigation.h>
 #include <core/Screens.h>
+#include <core/StateDump.h>
 #include <framework/ScreenLayer.h>
 #include <framework/Setting_Playarea.h>
+#include <navigation/Screens.h>
 #include <screens/Baby_setting_panel.h>
 #include <screens/Home_screen.h>
 #include <screens/LanguageSelection.h>
 #include <screens/Loading_Screen.h>
 #include <screens/Rate_Us_Popup_screen.h>
 #include <screens/level_screen.h>
+#include <span>
+#include <stdexcept>
 
 namespace {
 
@@ -36,29 +39,28 @@ TEST(ScreenTraitsRows, DefaultsAndEachRowGiveTheSkeletonsTable) {
         BackKey back_key;
         bool banner;
         float poll_delay, shrink;
-        void (*back_target)();
     };
     const Row rows[] = {
         {game::Loading_Screen::kTraits, "Loading_Screen", true, true, true, false, BackKey::AtCreation, true,
-         5.0f, 1.0f, &game::AdmobHelper::exitDialog},
+         5.0f, 1.0f},
         {game::Home_screen::kTraits, "Home_screen", true, false, true, true, BackKey::AfterOneSecond, true,
-         0.0f, 0.5f, &game::AdmobHelper::exitDialog},
+         0.0f, 0.5f},
         {game::LanguageSelection::kTraits, "LanguageSelection", true, true, false, false, BackKey::None, true,
-         0.0f, 0.0f, nullptr},
+         0.0f, 0.0f},
         {game::level_screen::kTraits, "level_screen", true, false, true, true, BackKey::AtCreation, true,
-         0.0f, 0.0f, &game::goto_main_menu},
+         0.0f, 0.0f},
         {game::spa_screen_playarea::kTraits, "spa_screen_playarea", true, true, true, true,
-         BackKey::AtCreation, true, 0.0f, 0.0f, &game::goto_level_screen},
+         BackKey::AtCreation, true, 0.0f, 0.0f},
         {game::Makeup_screen_playarea::kTraits, "Makeup_screen_playarea", true, false, true, true,
-         BackKey::AtCreation, true, 0.0f, 0.0f, &game::goto_level_screen},
+         BackKey::AtCreation, true, 0.0f, 0.0f},
         {game::Dressup_playarea::kTraits, "Dressup_playarea", true, false, true, true, BackKey::AtCreation,
-         true, 0.0f, 0.0f, &game::goto_level_screen},
+         true, 0.0f, 0.0f},
         {game::Rate_Us_Popup_screen::kTraits, "Rate_Us_Popup_screen", true, true, true, false,
-         BackKey::AtCreation, true, 0.0f, 0.0f, &game::goto_main_menu},
+         BackKey::AtCreation, true, 0.0f, 0.0f},
         {game::Setting_Playarea::kTraits, "Setting_Playarea", false, false, false, false, BackKey::None,
-         false, 0.0f, 0.0f, nullptr},
+         false, 0.0f, 0.0f},
         {game::Baby_setting_panel::kTraits, "Baby_setting_panel", false, false, false, false, BackKey::None,
-         false, 0.0f, 0.0f, nullptr},
+         false, 0.0f, 0.0f},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
@@ -72,8 +74,49 @@ TEST(ScreenTraitsRows, DefaultsAndEachRowGiveTheSkeletonsTable) {
         EXPECT_EQ(t.banner.enabled, r.banner);
         EXPECT_EQ(t.banner.poll_delay, r.poll_delay);
         EXPECT_EQ(t.banner.shrink_duration, r.shrink);
-        EXPECT_EQ(t.back_target, r.back_target);
     }
+}
+
+// The table of screens: a row for every id, named as the screen's class,
+// with a scene factory for the scenes only and what the back key does.
+TEST(ScreenTable, EachRowNamesItsClassItsFactoryAndItsBack) {
+    using game::ScreenId;
+    using game::ShownAs;
+    struct Row {
+        ScreenId id;
+        const char* class_name;
+        ShownAs shown_as;
+        game::Back back;
+    };
+    const game::Back exit_dialog{.calls = &game::AdmobHelper::exitDialog};
+    const game::Back to_menu{.to = ScreenId::Home_screen};
+    const game::Back to_hub{.to = ScreenId::level_screen};
+    const Row rows[] = {
+        {ScreenId::Loading_Screen, "Loading_Screen", ShownAs::Scene, exit_dialog},
+        {ScreenId::Home_screen, "Home_screen", ShownAs::Scene, exit_dialog},
+        {ScreenId::LanguageSelection, "LanguageSelection", ShownAs::Popup, {}},
+        {ScreenId::level_screen, "level_screen", ShownAs::Scene, to_menu},
+        {ScreenId::Rate_Us_Popup_screen, "Rate_Us_Popup_screen", ShownAs::Popup, to_menu},
+        {ScreenId::spa_screen_playarea, "spa_screen_playarea", ShownAs::Scene, to_hub},
+        {ScreenId::Makeup_screen_playarea, "Makeup_screen_playarea", ShownAs::Scene, to_hub},
+        {ScreenId::Dressup_playarea, "Dressup_playarea", ShownAs::Scene, to_hub},
+        {ScreenId::Setting_Playarea, "Setting_Playarea", ShownAs::Panel, {}},
+        {ScreenId::Baby_setting_panel, "Baby_setting_panel", ShownAs::Panel, {}},
+    };
+    const std::span<const game::ScreenInfo> table = game::screen_table();
+    ASSERT_EQ(table.size(), std::size(rows));
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.class_name);
+        const game::ScreenInfo& s = table[static_cast<std::size_t>(r.id)];
+        EXPECT_EQ(s.id, r.id);
+        EXPECT_EQ(s.class_name, r.class_name);
+        EXPECT_EQ(s.shown_as, r.shown_as);
+        EXPECT_EQ(s.make_scene != nullptr, r.shown_as == ShownAs::Scene);
+        EXPECT_TRUE(s.back == r.back);
+    }
+    // The moves follow the running game's table; with no game there is none.
+    EXPECT_THROW(game::go_to(ScreenId::level_screen), std::logic_error);
+    EXPECT_THROW(game::is_scene_screen("level_screen"), std::logic_error);
 }
 
 // What the game exports about its screens: every class once, the scenes
@@ -212,6 +255,23 @@ TEST_F(SkeletonTest, LockOutSilencesTheBackKeyUntilSetTouchEnable) {
     EXPECT_TRUE(traced("host extiDialog ()V"));
 }
 
+// The moves follow the running game's table: a scene row's factory makes
+// the next scene, and a popup or a panel, no scene of its own, is refused.
+TEST_F(SkeletonTest, MovesGoToTheScenesOfTheTableAndRefuseThePopups) {
+    run_screen<game::Home_screen>();
+    game::go_to(game::ScreenId::LanguageSelection);
+    game::go_to(game::ScreenId::Baby_setting_panel);
+    frames(1);
+    EXPECT_EQ(scene_name(), "Home_screen");
+    EXPECT_EQ(log_.warnings(),
+              (std::vector<std::string>{
+                  "LanguageSelection is shown inside another screen, not as a scene of its own",
+                  "Baby_setting_panel is shown inside another screen, not as a scene of its own"}));
+    game::go_to(game::ScreenId::Dressup_playarea);
+    frames(1);
+    EXPECT_EQ(scene_name(), "Dressup_playarea");
+}
+
 TEST_F(SkeletonTest, LockOutPendingWhenTheScreenGoesEndsWithIt) {
     // A screen left by a timer while its lock-out runs takes its
     // set_touch_enable along; the hub does not switch delivery on itself, so
@@ -221,7 +281,7 @@ TEST_F(SkeletonTest, LockOutPendingWhenTheScreenGoesEndsWithIt) {
     tap(*find(*menu, "video_button"));
     frames(1);
     ASSERT_FALSE(eng::director().events().isEnabled());
-    game::goto_level_screen();
+    game::go_to(game::ScreenId::level_screen);
     frames(1);
     EXPECT_EQ(scene_name(), "level_screen");
     EXPECT_TRUE(eng::director().events().isEnabled());
@@ -242,7 +302,7 @@ TEST_F(SkeletonTest, LockOutUnderAScreensOwnNameEndsWhenTheScreenGoes) {
     own->lock_out();
     ASSERT_FALSE(eng::director().events().isEnabled());
     EXPECT_TRUE(own->isScheduled("own_lockout_end"));
-    game::goto_level_screen();
+    game::go_to(game::ScreenId::level_screen);
     frames(1);
     EXPECT_EQ(scene_name(), "level_screen");
     EXPECT_TRUE(eng::director().events().isEnabled());

@@ -27,9 +27,26 @@ endif()
 include(${CMAKE_CURRENT_LIST_DIR}/compare-folders.cmake)
 gf_compare_folders("${GOLDEN}" "${WORK}" expected produced failed)
 if(NOT produced STREQUAL expected)
-  message(FATAL_ERROR "files differ: wrote [${produced}], expected [${expected}]")
+  message(FATAL_ERROR "files differ: wrote [${produced}], expected [${expected}]; if the change is meant, "
+                      "scripts/update-golden rewrites every golden")
 endif()
 if(failed)
-  message(FATAL_ERROR "differs from the kept copy: ${failed} (diff ${WORK} against ${GOLDEN})")
+  # What changed, as a reviewer sees it in the diff: the first lines of each
+  # differing file's unified diff (kept, then now).
+  set(shown "")
+  foreach(f IN LISTS failed)
+    execute_process(COMMAND diff -u --label "kept ${GOLDEN}/${f}" --label "now ${WORK}/${f}" "${GOLDEN}/${f}"
+                            "${WORK}/${f}" OUTPUT_VARIABLE difference ERROR_QUIET)
+    string(LENGTH "${difference}" length)
+    if(length GREATER 4000)
+      string(SUBSTRING "${difference}" 0 4000 difference)
+      string(APPEND difference "\n... (diff ${GOLDEN}/${f} ${WORK}/${f} shows the rest)\n")
+    endif()
+    string(APPEND shown "${difference}")
+  endforeach()
+  message(NOTICE "${shown}")
+  message(FATAL_ERROR "differs from the kept copy: ${failed} (above: - kept, + now). If the change of "
+                      "behaviour is meant, scripts/update-golden rewrites every golden; review its diff with the "
+                      "change.")
 endif()
 file(REMOVE_RECURSE "${WORK}")

@@ -5,7 +5,7 @@
 // jlong 64: the game's 64-bit score reaches the host whole there too.
 #include <core/AdmobHelper.h>
 #include <core/Game_app.h>
-#include <core/Startup.h>
+#include <navigation/Startup.h>
 #include <core/State.h>
 #include <cstdint>
 #include <cstring>

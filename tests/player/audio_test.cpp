@@ -1,9 +1,10 @@
 #include <SDL.h>
 #include <cstdint>
-#include <engine/Texture.h>
+#include <engine/Runtime.h>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <optional>
 #include <sdl/SdlAudio.h>
 #include <unistd.h>
 
@@ -40,15 +41,16 @@ class AudioTest : public ::testing::Test {
         dir_ = fs::temp_directory_path() / ("gf-audio-test-" + std::to_string(::getpid()));
         fs::create_directories(dir_);
         writeWav(dir_ / "beep.wav");
-        eng::assets::setSearchPaths({dir_});
+        runtime_.emplace(eng::RuntimeDef{.assetSearchPaths = {dir_}});
         SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
     }
     void TearDown() override {
-        eng::assets::setSearchPaths({});
+        runtime_.reset();
         std::error_code ec;
         fs::remove_all(dir_, ec);
     }
     fs::path dir_;
+    std::optional<eng::Runtime> runtime_; // its asset folder is dir_
 };
 
 TEST_F(AudioTest, PlaysFoundFilesAndIgnoresMissingOnes) {

@@ -2,8 +2,8 @@
 // reproductions and their replays compared.
 #include "sim_harness.h"
 
-#include <core/Screens.h>
 #include <gtest/gtest.h>
+#include <navigation/Screens.h>
 #include <regex>
 #include <string>
 #include <vector>
@@ -56,7 +56,7 @@ TEST(Monkey, AimedTouchesReachEveryScreen) {
     const SimHarness sim("monkey-screens");
     const SimRun r = sim.run({"--monkey", "1", "--minutes", "10", "--trace", "t.txt"});
     ASSERT_EQ(r.status, 0) << r.err;
-    for (const game::ScreenInfo& screen : game::screens()) {
+    for (const game::ScreenInfo& screen : game::screen_table()) {
         if (screen.shown_as == game::ShownAs::Scene) {
             EXPECT_GE(r.count("scene " + std::string(screen.class_name)), 1) << screen.class_name;
         }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <engine/Runtime.h>
 #include <engine/Settings.h>
 #include <filesystem>
 #include <fstream>
@@ -683,14 +684,17 @@ TEST_F(RunnerTest, RunnersStartedAtOnceOnOneStoreKeepItWhole) {
 // out: the runner plays its launch, saves, and keeps what the other saved.
 TEST_F(RunnerTest, RunnerOnAStoreAnotherProcessKeepsOpenSavesToo) {
     const fs::path store = dir_ / "s.store";
-    eng::settings().open(store);
+    std::optional<eng::Runtime> holder; // this process holds the store
+    holder.emplace(eng::RuntimeDef{.settingsPath = store});
     eng::settings().setBool("neckless", true);
     eng::settings().setInt("temp", 1);
+    // On the disk now: the runtime's launch batch would hold it till a frame.
     ASSERT_TRUE(eng::settings().flush());
+    ASSERT_TRUE(eng::settings().commit());
     const SimRun r = script("wait 0.1\ndump d.json\n", {"--store", "s.store"});
     eng::settings().setInt("set_language", 4);
     ASSERT_TRUE(eng::settings().flush());
-    eng::settings().close();
+    holder.reset();
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(r.err.empty()) << r.err;
     EXPECT_EQ(r.kind("store"), std::vector<std::string>{"0.000 store temp2 1"});

@@ -109,23 +109,26 @@ TEST(SessionsInOneProcess, AFirstLaunchWritesTheStoreOnce) {
     sim::TempDir work;
     WorkingFolder in(work.path());
     const fs::path store = work.path() / "store.txt";
-    const std::uint64_t before = eng::settings().fileWrites();
     std::uint64_t atFirstFrame = 0;
+    std::uint64_t atLastFrame = 0;
     std::string afterFirstFrame;
     sim::RunnerHooks hooks;
+    // The session's runtime counts its own store's writes from its start.
     hooks.stepFrame = [&] {
         const bool first = eng::director().frameCount() == 0;
         const bool ran = eng::director().stepFrame(sim::kFrameSeconds);
+        atLastFrame = eng::settings().fileWrites();
         if (first) {
-            atFirstFrame = eng::settings().fileWrites() - before;
+            atFirstFrame = atLastFrame;
             afterFirstFrame = readBytes(store);
         }
         return ran;
     };
-    playWithHooks(sim::ScriptParser().parseFile(supporttest::SimHarness::scenario("first-launch.txt").string()),
-                  store, hooks, "trace.txt");
+    playWithHooks(
+        sim::ScriptParser().parseFile(supporttest::SimHarness::scenario("first-launch.txt").string()), store,
+        hooks, "trace.txt");
 
-    EXPECT_EQ(eng::settings().fileWrites() - before, 1u);
+    EXPECT_EQ(atLastFrame, 1u);
     EXPECT_EQ(atFirstFrame, 1u);
     EXPECT_EQ(keysIn(afterFirstFrame).size(), 18u);
     EXPECT_EQ(readBytes(store), afterFirstFrame);

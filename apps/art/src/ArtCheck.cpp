@@ -10,7 +10,6 @@
 #include <cctype>
 #include <core/Game_app.h>
 #include <core/HostMethods.h>
-#include <core/Startup.h>
 #include <engine/Application.h>
 #include <engine/Director.h>
 #include <engine/Log.h>
@@ -21,6 +20,7 @@
 #include <headless/InProcessHost.h>
 #include <iomanip>
 #include <map>
+#include <navigation/Startup.h>
 #include <ostream>
 #include <set>
 #include <sstream>

@@ -5,7 +5,7 @@
 
 #include <core/Game_app.h>
 #include <core/HostMethods.h>
-#include <core/Startup.h>
+#include <navigation/Startup.h>
 #include <engine/Application.h>
 #include <engine/Runtime.h>
 #include <engine/Settings.h>

@@ -2,8 +2,7 @@
 
 #include "sim/TraceWriter.h"
 
-#include <core/Screens.h>
-#include <core/Startup.h>
+#include <core/StateDump.h>
 #include <engine/Audio.h>
 #include <engine/Director.h>
 #include <engine/Layer.h>

@@ -67,7 +67,8 @@ bool getStaticMethodInfo(StaticMethodInfo& info, const char* classPath, const ch
 // registered by name.
 using NativeFn = std::function<void()>;
 void registerNative(const std::string& name, NativeFn fn);
-// Calls a registered native on the calling thread; false when unknown.
+// Calls a registered native on the calling thread; false when unknown, and
+// while no runtime runs (a host's thread may call back at any time).
 bool callNative(const std::string& name);
 
 } // namespace eng::host

@@ -13,8 +13,8 @@ class Sink {
     virtual void warn(std::string_view line) = 0;
 };
 
-// The runtime installs the sink (RuntimeDef::log); without one, lines go to
-// standard error. A sink must be thread-safe.
+// The runtime installs the sink (RuntimeDef::log); without one, and outside
+// any runtime, lines go to standard error. A sink must be thread-safe.
 
 // printf-style formatting.
 void debug(const char* tag, const char* fmt, ...) __attribute__((format(printf, 2, 3)));

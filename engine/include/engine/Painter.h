@@ -66,6 +66,11 @@ class Painter {
     int texturesMade() const { return made_; }
     // Textures held now.
     std::size_t texturesHeld() const;
+    // What a texture it holds was made for: the picture's or the particle
+    // file's name, "particle dot" for particles without a picture, empty for
+    // a texture it does not hold. For tests and tools that name what a draw
+    // list draws; it looks through every texture held.
+    std::string textureName(TextureId id) const;
     // Destroys every texture it holds: each is made again when next drawn.
     void dropTextures();
     // Bytes the pictures decoded from files it holds take (width x height x 4).

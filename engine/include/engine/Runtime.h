@@ -10,8 +10,10 @@
 // the language, the context attributes and the particle systems' creation
 // count. Made, that state is a fresh process's; when the runtime goes it goes
 // with it (the scene ends, the application is destroyed, the store is
-// closed), and the engine is back on the state it ran on before, that of no
-// runtime. So two runtimes one after the other behave like two processes.
+// closed), and no state is in use until the next runtime. So two runtimes
+// one after the other behave like two processes. Outside any runtime the
+// accessors throw std::logic_error: there is no engine state to reach (the
+// log writes to standard error, and a host's call back finds no native).
 //
 // Only one runtime lives at a time. Backends and sinks are not owned (the
 // audio backend is): the program keeps them alive for the runtime's life,

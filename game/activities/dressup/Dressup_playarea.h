@@ -4,7 +4,6 @@
 #pragma once
 
 #include "activities/dressup/DressupCatalogue.h"
-#include "core/Navigation.h"
 #include "framework/BubbleField.h"
 #include "framework/ItemPanel.h"
 #include "framework/ScreenLayer.h"
@@ -20,8 +19,7 @@ namespace game {
 class Dressup_playarea : public Screen<Dressup_playarea> {
   public:
     // How the skeleton treats this screen.
-    static constexpr ScreenTraits kTraits{.class_name = "Dressup_playarea",
-                                          .back_target = &goto_level_screen};
+    static constexpr ScreenTraits kTraits{.class_name = "Dressup_playarea"};
     // The bubbles' pulse, lane by lane.
     static constexpr BubblePulses kBubblePulses{
         {{0.9f, 0.5f}, {0.8f, 0.5f}, {0.8f, 0.5f}, {0.7f, 0.5f}, {0.8f, 1.0f}}};

@@ -4,7 +4,6 @@
 #pragma once
 
 #include "activities/makeup/MakeupCatalogue.h"
-#include "core/Navigation.h"
 #include "framework/ItemPanel.h"
 #include "framework/ScreenLayer.h"
 
@@ -17,8 +16,7 @@ namespace game {
 class Makeup_screen_playarea : public Screen<Makeup_screen_playarea> {
   public:
     // How the skeleton treats this screen.
-    static constexpr ScreenTraits kTraits{.class_name = "Makeup_screen_playarea",
-                                          .back_target = &goto_level_screen};
+    static constexpr ScreenTraits kTraits{.class_name = "Makeup_screen_playarea"};
 
     Makeup_screen_playarea();
 

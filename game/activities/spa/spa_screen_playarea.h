@@ -7,7 +7,6 @@
 
 #include "activities/spa/SpaRules.h"
 #include "activities/spa/SpaSteps.h"
-#include "core/Navigation.h"
 #include "framework/ScreenLayer.h"
 
 #include <array>
@@ -22,8 +21,7 @@ namespace game {
 class spa_screen_playarea : public Screen<spa_screen_playarea> {
   public:
     // How the skeleton treats this screen.
-    static constexpr ScreenTraits kTraits{
-        .class_name = "spa_screen_playarea", .input_on_at_creation = true, .back_target = &goto_level_screen};
+    static constexpr ScreenTraits kTraits{.class_name = "spa_screen_playarea", .input_on_at_creation = true};
 
     spa_screen_playarea();
 

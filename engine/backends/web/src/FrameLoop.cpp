@@ -36,7 +36,7 @@ constexpr int kMaxStepsPerAnimationFrame = 4;
 } // namespace
 
 FrameLoop::FrameLoop(JsHost& host, PersistentFolder* folder, WebRenderer* renderer)
-    : host_(host), folder_(folder), renderer_(renderer), clock_(director().animationInterval()) {}
+    : host_(host), folder_(folder), renderer_(renderer) {}
 
 FrameLoop::~FrameLoop() {
     if (started_) {
@@ -49,6 +49,8 @@ void FrameLoop::start() {
         return;
     }
     started_ = true;
+    // The loop may be made before the runtime; it runs on the runtime's interval.
+    clock_ = FrameClock(director().animationInterval());
     emscripten_set_visibilitychange_callback(this, EM_FALSE, onVisibility);
     EmscriptenVisibilityChangeEvent now{};
     if (emscripten_get_visibility_status(&now) == EMSCRIPTEN_RESULT_SUCCESS && now.hidden) {

@@ -26,7 +26,6 @@
 #include <SDL.h>
 #include <chrono>
 #include <core/Game_app.h>
-#include <core/Startup.h>
 #include <cstdint>
 #include <engine/Application.h>
 #include <engine/Director.h>
@@ -37,6 +36,7 @@
 #include <logcat/LogcatSink.h>
 #include <memory>
 #include <mutex>
+#include <navigation/Startup.h>
 #include <sdl/Loop.h>
 #include <sdl/Platform.h>
 #include <sdl/ScreenOverlay.h>

@@ -1,18 +1,9 @@
-#include "core/Startup.h"
+#include "core/StateDump.h"
 
-#include "core/AdmobHelper.h"
-#include "core/Game_app.h"
-
-#include <engine/Host.h>
-#include <engine/Log.h>
+#include "core/Dumpable.h"
+#include "core/State.h"
 
 namespace game {
-
-std::unique_ptr<Game_app> start_up() {
-    eng::log::debug("main", "glimmerfall: start-up, creating the application");
-    eng::host::registerNative("callCppMethod", [] { callCppMethod(); });
-    return std::make_unique<Game_app>();
-}
 
 void dump_process_state(Json& out) {
     State& s = state();
@@ -25,6 +16,15 @@ void dump_process_state(Json& out) {
     for (const UnlockEntry& e : kUnlockTable) {
         out[e.flag_name] = e.flag_in(s).load();
     }
+}
+
+bool dump_screen(const eng::Node& layer, Json& out) {
+    const auto* dumpable = dynamic_cast<const Dumpable*>(&layer);
+    if (!dumpable) {
+        return false;
+    }
+    dumpable->dump_state(out);
+    return true;
 }
 
 } // namespace game

@@ -22,9 +22,38 @@ namespace act {
 // Back overshoot; the in-out curve scales it by 1.525.
 inline constexpr double kBackOvershoot = 1.70158;
 
-// The one call into the maths library that the curves make: a platform
-// whose pow gives other bits swaps it here.
+// Whole rates up to this one are powers by multiplication.
+inline constexpr float kMostWholeRate = 16.0f;
+
+// t to the n-th power by squaring: a few correctly rounded products, the
+// same bits on every processor and C library (t * t for n = 2).
+inline double wholePower(double t, unsigned n) {
+    double r = 1.0;
+    for (;;) {
+        if ((n & 1u) != 0u) {
+            r *= t;
+        }
+        n >>= 1u;
+        if (n == 0u) {
+            return r;
+        }
+        t *= t;
+    }
+}
+
+// t^rate. A whole rate (the common 2 and 3) is a product, as a tween library
+// squares; only other rates call into the maths library, whose pow a
+// platform may answer in other last bits: one that does swaps it here.
 inline double ratePower(double t, float rate) {
+    if (rate == 2.0f) {
+        return t * t;
+    }
+    if (rate >= 1.0f && rate <= kMostWholeRate) {
+        const auto n = static_cast<unsigned>(rate);
+        if (static_cast<float>(n) == rate) {
+            return wholePower(t, n);
+        }
+    }
     return std::pow(t, static_cast<double>(rate));
 }
 

@@ -3,7 +3,6 @@
 // inline by the action it belongs to.
 #pragma once
 
-#include <cmath>
 #include <cstdint>
 
 namespace eng {
@@ -25,36 +24,20 @@ inline constexpr double kBackOvershoot = 1.70158;
 // Whole rates up to this one are powers by multiplication.
 inline constexpr float kMostWholeRate = 16.0f;
 
-// t to the n-th power by squaring: a few correctly rounded products, the
-// same bits on every processor and C library (t * t for n = 2).
-inline double wholePower(double t, unsigned n) {
-    double r = 1.0;
-    for (;;) {
-        if ((n & 1u) != 0u) {
-            r *= t;
-        }
-        n >>= 1u;
-        if (n == 0u) {
-            return r;
-        }
-        t *= t;
-    }
-}
+// t^rate for a rate other than 2 (Ease.cpp): a whole rate up to
+// kMostWholeRate by squaring, a few correctly rounded products with the
+// same bits on every processor and C library; any other rate through the
+// maths library's pow, which a platform may answer in other last bits (one
+// that does swaps it there).
+double otherRatePower(double t, float rate);
 
-// t^rate. A whole rate (the common 2 and 3) is a product, as a tween library
-// squares; only other rates call into the maths library, whose pow a
-// platform may answer in other last bits: one that does swaps it here.
+// t^rate. A rate of 2, the common one, squares inline, as a tween library
+// does.
 inline double ratePower(double t, float rate) {
     if (rate == 2.0f) {
         return t * t;
     }
-    if (rate >= 1.0f && rate <= kMostWholeRate) {
-        const auto n = static_cast<unsigned>(rate);
-        if (static_cast<float>(n) == rate) {
-            return wholePower(t, n);
-        }
-    }
-    return std::pow(t, static_cast<double>(rate));
+    return otherRatePower(t, rate);
 }
 
 inline double easeInCurve(double t, float rate) {
@@ -101,6 +84,13 @@ struct Ease {
             // The common case, before the choice of curve.
             return t;
         }
+        return curved(t);
+    }
+    bool linear() const { return curve == Curve::Linear; }
+    bool operator==(const Ease&) const = default;
+
+  private:
+    double curved(double t) const {
         switch (curve) {
         case Curve::Linear:
             break;
@@ -117,8 +107,6 @@ struct Ease {
         }
         return t;
     }
-    bool linear() const { return curve == Curve::Linear; }
-    bool operator==(const Ease&) const = default;
 };
 
 } // namespace eng

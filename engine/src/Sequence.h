@@ -22,7 +22,8 @@ namespace eng::detail {
 // inlined: it is the loop of a flat record's whole step, which the compiler
 // would otherwise call out of line.
 template <class Index, class Step, class Next>
-[[gnu::always_inline]] inline double stepParts(Index& index, std::size_t count, double dt, Step&& step, Next&& next) {
+[[gnu::always_inline]] inline double stepParts(Index& index, std::size_t count, double dt, Step&& step,
+                                               Next&& next) {
     while (index < count) {
         const double left = step(static_cast<std::size_t>(index), dt);
         if (left < 0.0) {

@@ -8,9 +8,12 @@
 //           the same arithmetic
 //
 // The three are built alike, stepped interleaved in every iteration and timed
-// apart; at the end of each run the peer's and the limit's values must equal
-// the engine's bit for bit, or the benchmark fails. Reported beside the
-// engine's time per frame:
+// apart. The limit computes each curve the cheapest exact way and the peer
+// its own curves (Penner's equations): at the end of each run the limit's
+// values must equal the engine's bit for bit, and the peer's too where the
+// sprites' curves are linear; eased, the peer's may differ in the last bits
+// and must be within kPeerTolerance of the engine's, or the benchmark fails.
+// Reported beside the engine's time per frame:
 //   peer_us, limit_us  the peer's and the limit's mean time per frame
 //   x_peer, x_limit    engine time / their time, from the same run
 //
@@ -34,6 +37,7 @@
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <engine/Action.h>
 #include <engine/Director.h>
@@ -108,30 +112,51 @@ Vec2 trackGoal(std::size_t sprite) {
 
 // --- the limit --------------------------------------------------------------------
 
-template <Curve C> double curve(double t, float rate) {
+// A curve the cheapest way that gives the engine's bits: a rate of 2 (known
+// before the loop, Square) squares, other rates call the engine's power, the
+// back curves are the engine's own expressions.
+template <Curve C, bool Square> double curve(double t, float rate) {
+    const auto power = [rate](double x) { return Square ? x * x : act::ratePower(x, rate); };
     if constexpr (C == Curve::Linear) {
         return t;
+    } else if constexpr (C == Curve::In) {
+        return power(t);
+    } else if constexpr (C == Curve::Out) {
+        return 1.0 - power(1.0 - t);
+    } else if constexpr (C == Curve::InOut) {
+        t *= 2.0;
+        return t < 1.0 ? 0.5 * power(t) : 1.0 - 0.5 * power(2.0 - t);
+    } else if constexpr (C == Curve::BackOut) {
+        return act::easeBackOutCurve(t);
     } else {
-        return Ease{C, rate}(t);
+        return act::easeBackInOutCurve(t);
     }
 }
 
-// Calls fn.template operator()<C>() for the curve c, so that each loop of the
-// limit is compiled for one curve.
-template <class Fn> void withCurve(Curve c, Fn&& fn) {
+template <bool Square, class Fn> void withCurveOf(Curve c, Fn& fn) {
     switch (c) {
     case Curve::Linear:
-        return fn.template operator()<Curve::Linear>();
+        return fn.template operator()<Curve::Linear, Square>();
     case Curve::In:
-        return fn.template operator()<Curve::In>();
+        return fn.template operator()<Curve::In, Square>();
     case Curve::Out:
-        return fn.template operator()<Curve::Out>();
+        return fn.template operator()<Curve::Out, Square>();
     case Curve::InOut:
-        return fn.template operator()<Curve::InOut>();
+        return fn.template operator()<Curve::InOut, Square>();
     case Curve::BackOut:
-        return fn.template operator()<Curve::BackOut>();
+        return fn.template operator()<Curve::BackOut, Square>();
     case Curve::BackInOut:
-        return fn.template operator()<Curve::BackInOut>();
+        return fn.template operator()<Curve::BackInOut, Square>();
+    }
+}
+
+// Calls fn.template operator()<C, Square>() for the ease e, so that each loop
+// of the limit is compiled for one curve (Square: its rate is 2).
+template <class Fn> void withCurve(Ease e, Fn&& fn) {
+    if (e.rate == 2.0f) {
+        withCurveOf<true>(e.curve, fn);
+    } else {
+        withCurveOf<false>(e.curve, fn);
     }
 }
 
@@ -187,23 +212,26 @@ class Limit {
     // benchmark's loop, so that profiles show it apart.
     [[gnu::noinline]] void step(double dt, std::size_t active) {
         if (c_.track.kind != TrackKind::None) {
-            withCurve(c_.track.ease.curve, [&]<Curve C>() { stepTrack<C>(dt, active); });
+            withCurve(c_.track.ease, [&]<Curve C, bool Square>() { stepTrack<C, Square>(dt, active); });
         }
-        withCurve(c_.loop.ease.curve, [&]<Curve C>() {
+        withCurve(c_.loop.ease, [&]<Curve C, bool Square>() {
             switch (c_.loop.prop) {
             case Prop::Scale:
-                return stepLoop<C, Prop::Scale>(dt, active);
+                return stepLoop<C, Square, Prop::Scale>(dt, active);
             case Prop::Rotation:
-                return stepLoop<C, Prop::Rotation>(dt, active);
+                return stepLoop<C, Square, Prop::Rotation>(dt, active);
             case Prop::Glide:
-                return stepGlide<C>(dt, active);
+                return stepGlide<C, Square>(dt, active);
             }
         });
     }
 
-    bool matches(std::size_t k, float sx, float sy, float rotation, Vec2 p) const {
-        return sx == scaleX_[k] && sy == scaleY_[k] && rotation == rotation_[k] && p.x == posX_[k] &&
-               p.y == posY_[k];
+    // Whether a sprite's values are the k-th's here, within tolerance (0:
+    // bit for bit).
+    bool matches(std::size_t k, float sx, float sy, float rotation, Vec2 p, float tolerance = 0.0f) const {
+        const auto near = [tolerance](float a, float b) { return a == b || std::fabs(a - b) <= tolerance; };
+        return near(sx, scaleX_[k]) && near(sy, scaleY_[k]) && near(rotation, rotation_[k]) &&
+               near(p.x, posX_[k]) && near(p.y, posY_[k]);
     }
 
   private:
@@ -219,12 +247,12 @@ class Limit {
         std::vector<float> startX, startY, originalX, originalY, prevX, prevY, deltaX, deltaY;
     };
 
-    template <Curve C> void stepTrack(double dt, std::size_t active) {
+    template <Curve C, bool Square> void stepTrack(double dt, std::size_t active) {
         const float rate = c_.track.ease.rate;
         for (std::size_t i = 0; i < active; ++i) {
             const double e = trackElapsed_[i] + dt;
             trackElapsed_[i] = e;
-            const auto t = static_cast<float>(curve<C>(e / kTrackSeconds, rate));
+            const auto t = static_cast<float>(curve<C, Square>(e / kTrackSeconds, rate));
             // Moves stack: the path's start follows what others did since.
             track_.startX[i] += posX_[i] - track_.prevX[i];
             track_.startY[i] += posY_[i] - track_.prevY[i];
@@ -238,7 +266,7 @@ class Limit {
     // A loop of scales or rotations: a part ends on its exact goal and the
     // next starts from there with the time left over. The first part starts
     // from the sprites' first values, which fromX_ and fromY_ hold.
-    template <Curve C, Prop P> void stepLoop(double dt, std::size_t active) {
+    template <Curve C, bool Square, Prop P> void stepLoop(double dt, std::size_t active) {
         const double seconds = c_.loop.seconds;
         const double end = seconds - kTimeTolerance;
         const float rate = c_.loop.ease.rate;
@@ -255,7 +283,7 @@ class Limit {
                 e = std::max(0.0, e - seconds);
             }
             const float goal = part_[i] ? second : first;
-            const double t = curve<C>(e / seconds, rate);
+            const double t = curve<C, Square>(e / seconds, rate);
             valueX[i] = lerp(fromX_[i], goal, t);
             if constexpr (P == Prop::Scale) {
                 scaleY_[i] = lerp(fromY_[i], goal, t);
@@ -266,7 +294,7 @@ class Limit {
 
     // A loop of two moves to, which stack with anything else that moves the
     // sprite and end on their goal when nothing else did.
-    template <Curve C> void stepGlide(double dt, std::size_t active) {
+    template <Curve C, bool Square> void stepGlide(double dt, std::size_t active) {
         const double seconds = c_.loop.seconds;
         const double end = seconds - kTimeTolerance;
         const float rate = c_.loop.ease.rate;
@@ -282,7 +310,7 @@ class Limit {
                 beginGlide(i, part_[i]);
                 e = std::max(0.0, e - seconds);
             }
-            placeGlide(i, curve<C>(e / seconds, rate));
+            placeGlide(i, curve<C, Square>(e / seconds, rate));
             elapsed_[i] = e;
         }
     }
@@ -351,11 +379,24 @@ void runEngine(Node& n, const Case& c, std::size_t sprite) {
 
 // --- the peer's field --------------------------------------------------------------------
 
+// The peer's own curve for an ease: Penner's quadratic ones for a rate of 2.
 peer::EaseFn peerEase(Ease e) {
-    if (e.linear()) {
-        return peer::linear();
+    const bool quad = e.rate == 2.0f;
+    switch (e.curve) {
+    case Curve::Linear:
+        break;
+    case Curve::In:
+        return quad ? peer::EaseFn{peer::ease::quadIn} : peer::ease::powerIn(e.rate);
+    case Curve::Out:
+        return quad ? peer::EaseFn{peer::ease::quadOut} : peer::ease::powerOut(e.rate);
+    case Curve::InOut:
+        return quad ? peer::EaseFn{peer::ease::quadInOut} : peer::ease::powerInOut(e.rate);
+    case Curve::BackOut:
+        return peer::ease::backOut;
+    case Curve::BackInOut:
+        return peer::ease::backInOut;
     }
-    return [e](double t) { return e(t); };
+    return peer::linear();
 }
 
 void runPeer(peer::Manager& m, sf::Sprite& s, const Case& c, std::size_t sprite) {
@@ -446,7 +487,15 @@ void build(Fields& f, Layer& layer, const Case& c, std::size_t n, std::vector<st
     }
 }
 
-const char* sameValues(const Fields& f, const Limit& limit) {
+// How far the peer's eased values may be from the engine's: its curves are
+// other expressions of the same functions, a few units in the last place of
+// the progress apart, which the scales (about 1), rotations (tens of
+// degrees) and positions (up to about 1,400 points) carry into their own
+// last bits, and a move that stacks carries on from frame to frame.
+constexpr float kPeerTolerance = 1e-3f;
+
+const char* sameValues(const Fields& f, const Limit& limit, const Case& c) {
+    const float peerTolerance = c.loop.ease.linear() && c.track.ease.linear() ? 0.0f : kPeerTolerance;
     for (std::size_t k = 0; k < f.byStart.size(); ++k) {
         const std::size_t i = f.byStart[k];
         const Node& n = *f.nodes[i];
@@ -455,8 +504,10 @@ const char* sameValues(const Fields& f, const Limit& limit) {
         }
         const sf::Sprite& s = f.sprites[i];
         const Vec2 p{s.getPosition().x, s.getPosition().y};
-        if (!limit.matches(k, s.getScale().x, s.getScale().y, s.getRotation(), p)) {
-            return "the peer's values differ from the engine's";
+        if (!limit.matches(k, s.getScale().x, s.getScale().y, s.getRotation(), p, peerTolerance)) {
+            return peerTolerance == 0.0f
+                       ? "the peer's values differ from the engine's"
+                       : "the peer's values are further than its tolerance from the engine's";
         }
     }
     return nullptr;
@@ -494,7 +545,7 @@ void runFrames(benchmark::State& state, const Case& c) {
     Limit limit(c, byStart);
     Fields f;
     build(f, *layer, c, n, std::move(byStart), &limit);
-    if (const char* e = sameValues(f, limit)) {
+    if (const char* e = sameValues(f, limit, c)) {
         state.SkipWithError(e);
         director().reset();
         return;
@@ -516,7 +567,7 @@ void runFrames(benchmark::State& state, const Case& c) {
         limitSeconds += seconds(t2, t3);
     }
     const std::size_t running = c.track.kind == TrackKind::None ? 1u : 2u;
-    if (const char* e = sameValues(f, limit)) {
+    if (const char* e = sameValues(f, limit, c)) {
         state.SkipWithError(e);
     } else if (f.nodes.front()->numberOfRunningActions() != running || f.tweens.size() != running * n) {
         state.SkipWithError("an action ended during the run");
@@ -555,7 +606,8 @@ const bool registered = [] {
         {"pulse_in2/move_to/in_order", {pulse(kIn2), moveTo, Order::InOrder}, ten},
         {"pulse_out2/move_to/in_order", {pulse(kOut2), moveTo, Order::InOrder}, ten},
         {"pulse_backout/move_to/in_order", {pulse(kBackOut), moveTo, Order::InOrder}, ten},
-        {"pulse_backinout/move_to/in_order", {pulse(kBackInOut), moveTo, Order::InOrder}, ten},
+        {"pulse_backinout/move_to/in_order", {pulse(kBackInOut), moveTo, Order::InOrder}, both},
+        {"pulse_backinout/move_to/random", {pulse(kBackInOut), moveTo, Order::Random}, ten},
         // Pulses alone: the hub's field once the rises are over.
         {"pulse/none/in_order", {pulse(), none, Order::InOrder}, {1000, 10000, 100000, 300000}},
         {"pulse/none/random", {pulse(), none, Order::Random}, both},

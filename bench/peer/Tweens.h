@@ -4,16 +4,19 @@
 // a sequence and a repeat hold their parts as further tween objects, and a
 // manager keeps the running tweens in a vector of owning pointers.
 //
-// The arithmetic is the engine's, to the bit (double time, the microsecond
-// tolerance, the time a part leaves over going into the next, stacking
-// moves, exact ends), so that the benchmark can check the peer's sprites
-// against the engine's and the limit's: only the way the work is organised
-// differs, which is what the comparison is about.
+// The timing is the engine's (double time, the microsecond tolerance, the
+// time a part leaves over going into the next, stacking moves, exact ends),
+// so that the benchmark can check the peer's sprites against the engine's.
+// The curves are the peer's own, written as tween libraries write them
+// (Penner's equations, in double precision): they may differ from the
+// engine's in the last bits, so eased sprites are compared within a
+// tolerance, linear ones bit for bit.
 #pragma once
 
 #include <SFML/Graphics/Sprite.hpp>
 #include <SFML/Graphics/Transformable.hpp>
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -29,6 +32,53 @@ using EaseFn = std::function<double(double)>;
 inline EaseFn linear() {
     return [](double t) { return t; };
 }
+
+// Penner's equations, of the progress t in [0, 1] (start 0, change 1).
+namespace ease {
+
+inline constexpr double kBack = 1.70158;
+
+inline double quadIn(double t) {
+    return t * t;
+}
+inline double quadOut(double t) {
+    return -t * (t - 2.0);
+}
+inline double quadInOut(double t) {
+    t *= 2.0;
+    if (t < 1.0) {
+        return 0.5 * t * t;
+    }
+    t -= 1.0;
+    return -0.5 * (t * (t - 2.0) - 1.0);
+}
+inline double backOut(double t) {
+    t -= 1.0;
+    return t * t * ((kBack + 1.0) * t + kBack) + 1.0;
+}
+inline double backInOut(double t) {
+    const double s = kBack * 1.525;
+    t *= 2.0;
+    if (t < 1.0) {
+        return 0.5 * (t * t * ((s + 1.0) * t - s));
+    }
+    t -= 2.0;
+    return 0.5 * (t * t * ((s + 1.0) * t + s) + 2.0);
+}
+// Other powers, as libraries write them: through pow.
+inline EaseFn powerIn(double p) {
+    return [p](double t) { return std::pow(t, p); };
+}
+inline EaseFn powerOut(double p) {
+    return [p](double t) { return 1.0 - std::pow(1.0 - t, p); };
+}
+inline EaseFn powerInOut(double p) {
+    return [p](double t) {
+        return t < 0.5 ? 0.5 * std::pow(2.0 * t, p) : 1.0 - 0.5 * std::pow(2.0 - 2.0 * t, p);
+    };
+}
+
+} // namespace ease
 
 inline float lerp(float a, float b, double t) {
     return t == 1.0 ? b : static_cast<float>(a + (static_cast<double>(b) - a) * t);

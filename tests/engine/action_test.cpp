@@ -140,6 +140,42 @@ TEST(Eases, SamplePoints) {
     EXPECT_GT(act::easeBackOutCurve(0.8), 1.0);
 }
 
+// Whole rates are products (the same bits everywhere); other rates are the
+// maths library's pow.
+TEST(Eases, WholeRatesAreProducts) {
+    const auto square = [](double t) { return t * t; };
+    struct Case {
+        float rate;
+        // The product the rate's power is, or null for pow.
+        std::function<double(double)> product;
+    };
+    const Case cases[] = {
+        {1.0f, [](double t) { return t; }},
+        {2.0f, square},
+        {3.0f, [&](double t) { return t * square(t); }},
+        {4.0f, [&](double t) { return square(square(t)); }},
+        {5.0f, [&](double t) { return t * square(square(t)); }},
+        {16.0f, [&](double t) { return square(square(square(square(t)))); }},
+        {2.5f, nullptr},
+        {0.5f, nullptr},
+        {0.0f, nullptr},
+        {-2.0f, nullptr},
+        {17.0f, nullptr},
+    };
+    for (const auto& c : cases) {
+        for (double t : {0.0, 0.1, 1.0 / 3.0, 0.5, 0.7, 0.999999, 1.0, 1.7}) {
+            const double pow = std::pow(t, static_cast<double>(c.rate));
+            const double got = act::ratePower(t, c.rate);
+            if (c.product) {
+                EXPECT_EQ(got, c.product(t)) << c.rate << " at " << t;
+                EXPECT_NEAR(got, pow, 4e-16 * c.rate * std::max(1.0, pow)) << c.rate << " at " << t;
+            } else {
+                EXPECT_EQ(got, pow) << c.rate << " at " << t;
+            }
+        }
+    }
+}
+
 // Eases take interval actions by type: easing a sequence, a repeat or a call
 // does not compile.
 static_assert(std::is_invocable_v<decltype(&act::easeBackOut), IntervalPtr>);

@@ -3,7 +3,6 @@
 // inline by the action it belongs to.
 #pragma once
 
-#include <cmath>
 #include <cstdint>
 
 namespace eng {
@@ -22,10 +21,23 @@ namespace act {
 // Back overshoot; the in-out curve scales it by 1.525.
 inline constexpr double kBackOvershoot = 1.70158;
 
-// The one call into the maths library that the curves make: a platform
-// whose pow gives other bits swaps it here.
+// Whole rates up to this one are powers by multiplication.
+inline constexpr float kMostWholeRate = 16.0f;
+
+// t^rate for a rate other than 2 (Ease.cpp): a whole rate up to
+// kMostWholeRate by squaring, a few correctly rounded products with the
+// same bits on every processor and C library; any other rate through the
+// maths library's pow, which a platform may answer in other last bits (one
+// that does swaps it there).
+double otherRatePower(double t, float rate);
+
+// t^rate. A rate of 2, the common one, squares inline, as a tween library
+// does.
 inline double ratePower(double t, float rate) {
-    return std::pow(t, static_cast<double>(rate));
+    if (rate == 2.0f) {
+        return t * t;
+    }
+    return otherRatePower(t, rate);
 }
 
 inline double easeInCurve(double t, float rate) {
@@ -72,6 +84,13 @@ struct Ease {
             // The common case, before the choice of curve.
             return t;
         }
+        return curved(t);
+    }
+    bool linear() const { return curve == Curve::Linear; }
+    bool operator==(const Ease&) const = default;
+
+  private:
+    double curved(double t) const {
         switch (curve) {
         case Curve::Linear:
             break;
@@ -88,8 +107,6 @@ struct Ease {
         }
         return t;
     }
-    bool linear() const { return curve == Curve::Linear; }
-    bool operator==(const Ease&) const = default;
 };
 
 } // namespace eng

@@ -1,6 +1,8 @@
 // One touch on a screen after 83 minutes of bubbles: the pop test over a full
 // table (about 9,960 bubbles, each a child of the screen with its rise or its
 // forever pulse running). A touch must stay well under a millisecond.
+#include "FreshScene.h"
+
 #include <benchmark/benchmark.h>
 #include <engine/Director.h>
 #include <engine/Layer.h>
@@ -19,6 +21,7 @@ struct Field {
 };
 
 Field make_field(long spawns) {
+    bench::keepRuntime();
     eng::director().reset();
     eng::assets::setSearchPaths({GF_GAME_ASSETS_DIR});
     auto scene = eng::Scene::create();

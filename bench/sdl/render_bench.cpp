@@ -3,6 +3,8 @@
 // bubbles, used-up tools) off screen. Parked sprites are culled by their world
 // box before any texture work, so the two frames should cost about the same.
 // Offscreen video driver, software renderer, a 576 x 768 window.
+#include "../FreshScene.h"
+
 #include <benchmark/benchmark.h>
 #include <engine/Director.h>
 #include <engine/Layer.h>
@@ -32,6 +34,7 @@ std::filesystem::path benchAssets() {
 
 // An offscreen 576 x 768 window without labels, over the bench's manifest.
 eng::sdl::WindowOptions benchWindow() {
+    bench::keepRuntime();
     eng::director().reset();
     eng::assets::setSearchPaths({benchAssets()});
     eng::sdl::WindowOptions o;

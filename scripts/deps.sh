@@ -12,7 +12,7 @@ clang-14 libclang-rt-14-dev zlib1g-dev"
 # build of Android's log library for the logcat sink's test, Python for
 # the art check's test art (tests/art/make-test-art.py), Xvfb (with
 # xvfb-run's xauth) for the player in a window of a real display, and the
-# distribution's Android tools for the app's packaging checks (aapt,
+# distribution's Android tools for the app's packaging checks (aapt and aapt2,
 # framework-res.apk, ProGuard, zipalign, apksigner, Android's jni.h).
 GF_TEST_PACKAGES="locales libc++-14-dev libc++abi-14-dev googletest \
 g++-aarch64-linux-gnu g++-arm-linux-gnueabihf qemu-user libpugixml-dev:arm64 libpugixml-dev:armhf \

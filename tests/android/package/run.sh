@@ -4,22 +4,21 @@
 #
 # - The manifest, completed as the Android Gradle plugin's merger completes
 #   it (package, version code and name, uses-sdk, from app/build.gradle),
-#   linked with the resources and the game's assets by aapt against the
-#   distribution's framework-res.apk. That one is Android 10's (API 29): the
+#   linked with the resources (compiled by aapt2 compile) and the game's
+#   assets by `aapt2 link` against the distribution's framework-res.apk. That one is Android 10's (API 29): the
 #   attributes and flags of later releases the manifest uses, the fixed list
 #   below, are taken out before linking, so that any other unknown one fails.
-#   (Debian 12 packages aapt, not aapt2; the link is the same resource table.)
 # - `aapt dump badging`: the launcher icon, the launchable activity, the SDK
 #   levels.
 # - ProGuard 6.2 over the Java classes (compiled with --release 11, against
 #   the stand-ins of tests/android/stubs as a library) with the release
-#   build's keep rules and aapt's generated ones: every method of the game's
+#   build's keep rules and aapt2's generated ones: every method of the game's
 #   host table survives with its name and descriptor (javap -s), the natives
-#   stay native; a control run with aapt's rules alone shows that the keep
+#   stay native; a control run with aapt2's rules alone shows that the keep
 #   rules are what keeps them. ProGuard 6.2 reads class files up to Java 13:
 #   its java.base is the running JDK's, read through its jrt file system with
 #   the class file versions lowered (check/OldJavaBase.java).
-# - The APK skeleton aapt made (manifest, resources, assets; no code) aligned
+# - The APK skeleton aapt2 made (manifest, resources, assets; no code) aligned
 #   with `zipalign -p`, signed with a key made for this run in the work
 #   folder (never kept: the folder is emptied first and the key removed at
 #   the end), and verified by apksigner with the v1, v2 and v3 schemes.
@@ -53,7 +52,7 @@ newer_config_flags="fontWeightAdjustment grammaticalGender"
 
 tools() {
     local missing="" c
-    for c in aapt zipalign apksigner proguard javac javap keytool clang++-14; do
+    for c in aapt2 aapt zipalign apksigner proguard javac javap keytool clang++-14; do
         command -v "$c" >/dev/null 2>&1 || missing="$missing $c"
     done
     [ -f "$framework" ] || missing="$missing $framework"
@@ -100,8 +99,9 @@ lay_out_assets() {
 
 link() {
     complete_manifest && lay_out_assets &&
-        aapt package -f -M "$work/AndroidManifest.xml" -S "$main/res" -A "$work/assets" -I "$framework" \
-            -F "$work/skeleton.apk" -G "$work/aapt-rules.pro"
+        aapt2 compile --dir "$main/res" -o "$work/resources.zip" &&
+        aapt2 link -o "$work/skeleton.apk" -I "$framework" --manifest "$work/AndroidManifest.xml" \
+            -A "$work/assets" --proguard "$work/aapt-rules.pro" "$work/resources.zip"
 }
 step "the completed manifest, the resources and the assets link against framework-res.apk (API 29)" link || finish
 

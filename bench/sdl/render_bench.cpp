@@ -19,17 +19,32 @@
 
 namespace {
 
-std::filesystem::path benchAssets() {
-    static const std::filesystem::path dir = [] {
-        auto d = std::filesystem::temp_directory_path() / ("gf-render-bench-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(d);
-        std::ofstream m(d / "pictures.tsv");
+// The bench's manifest in a folder of its own, removed when the program ends.
+class BenchAssets {
+  public:
+    BenchAssets()
+        : dir_(std::filesystem::temp_directory_path() / ("gf-render-bench-" + std::to_string(::getpid()))) {
+        std::filesystem::create_directories(dir_);
+        std::ofstream m(dir_ / "pictures.tsv");
         m << "bg.png\t768\t1024\t#88bbee\tbackground\n"
           << "tile.png\t220\t220\t#ee8866\tbutton\n"
           << "bubble.png\t90\t90\t#ccddff\n";
-        return d;
-    }();
-    return dir;
+    }
+    ~BenchAssets() {
+        std::error_code ignored;
+        std::filesystem::remove_all(dir_, ignored);
+    }
+    BenchAssets(const BenchAssets&) = delete;
+    BenchAssets& operator=(const BenchAssets&) = delete;
+    const std::filesystem::path& dir() const { return dir_; }
+
+  private:
+    std::filesystem::path dir_;
+};
+
+std::filesystem::path benchAssets() {
+    static const BenchAssets assets;
+    return assets.dir();
 }
 
 // An offscreen 576 x 768 window without labels, over the bench's manifest.

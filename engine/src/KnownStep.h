@@ -7,21 +7,25 @@
 #include "Interval.h"
 #include "engine/Action.h"
 
+#include <cstdint>
+
 namespace eng::detail {
 
 struct KnownStep {
     // Exactly what a.step(n, dt) does.
     [[gnu::always_inline]] static double step(Action& a, Node& n, double dt) {
-        switch (a.knownKind_) {
-        case kKnownMoveTo:
-            return Action::stepAs(static_cast<Interval<effect::MoveTo>&>(a), n, dt);
-        case kKnownMoveBy:
-            return Action::stepAs(static_cast<Interval<effect::MoveBy>&>(a), n, dt);
-        case kKnownPulse:
+        // Tested in turn, the most common first: cheaper than a jump table.
+        const std::uint8_t kind = a.knownKind_;
+        if (kind == kKnownPulse) {
             return Action::stepAs(static_cast<Pulse&>(a), n, dt);
-        default:
-            return a.step(n, dt);
         }
+        if (kind == kKnownMoveTo) {
+            return Action::stepAs(static_cast<Interval<effect::MoveTo>&>(a), n, dt);
+        }
+        if (kind == kKnownMoveBy) {
+            return Action::stepAs(static_cast<Interval<effect::MoveBy>&>(a), n, dt);
+        }
+        return a.step(n, dt);
     }
 };
 

@@ -1,6 +1,7 @@
 #include "engine/Director.h"
 
 #include "EngineState.h"
+#include "KnownStep.h"
 #include "engine/Painter.h"
 #include "engine/Renderer.h"
 #include "engine/Settings.h"
@@ -181,7 +182,10 @@ bool Director::stepFrame(double dt) {
             // Only nodes of the running scene act; a node taken out earlier in
             // this phase stays alive until the frame ends, but no longer acts.
             if (n && n->isRunning()) {
-                n->stepActions(dt, frames_);
+                n->stepActions(
+                    dt, frames_, [ n, dt ](Action & a) __attribute__((always_inline)) {
+                        return detail::KnownStep::step(a, *n, dt);
+                    });
                 if (!n->hasActions()) {
                     actorsHaveGaps_ = true;
                 }

@@ -9,8 +9,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -21,7 +23,8 @@ namespace eng::detail {
 // the time left over once the interval is complete, else -1. Every interval
 // action steps through here, alone or as a part of a flat record.
 template <class Apply>
-double advanceInterval(double& elapsed, double duration, Ease ease, double dt, Apply&& apply) {
+[[gnu::always_inline]] inline double advanceInterval(double& elapsed, double duration, Ease ease, double dt,
+                                                     Apply&& apply) {
     elapsed += dt;
     if (!(elapsed >= duration - kTimeTolerance)) {
         apply(ease(elapsed / duration));
@@ -167,18 +170,34 @@ struct Animate {
 
 } // namespace effect
 
+// The engine's common actions, which the action phase steps by this tag
+// (Action::knownKind_) without a virtual call (KnownStep.h).
+enum KnownKind : std::uint8_t { kNotKnown, kKnownMoveTo, kKnownMoveBy, kKnownPulse };
+
+template <class E> constexpr std::uint8_t knownKindOf() {
+    if constexpr (std::is_same_v<E, effect::MoveTo>) {
+        return kKnownMoveTo;
+    } else if constexpr (std::is_same_v<E, effect::MoveBy>) {
+        return kKnownMoveBy;
+    }
+    return kNotKnown;
+}
+
 // An interval action alone: its effect, stepped without a virtual call to
 // update.
 template <class E> class Interval final : public IntervalAction {
   public:
-    Interval(double d, E e) : IntervalAction(d), effect_(std::move(e)) { pure_ = E::kPure; }
+    Interval(double d, E e) : IntervalAction(d), effect_(std::move(e)) {
+        pure_ = E::kPure;
+        knownKind_ = knownKindOf<E>();
+    }
     void begin(Node& n) override { state_ = effect_.begin(n); }
     void update(Node& n, double t) override { effect_.apply(n, state_, t); }
     // Never stepped: its whole state is its duration, ease and effect.
     bool untouched() const { return !started_; }
     const E& effect() const { return effect_; }
 
-  protected:
+    // Public for the action phase's step of a known kind.
     double advance(Node& n, double dt) override {
         return advanceInterval(elapsed_, duration_, ease_, dt,
                                [&](double t) { effect_.apply(n, state_, t); });

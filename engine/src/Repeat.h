@@ -43,7 +43,7 @@ template <class Derived, class Count> class Rounds : public Action {
         rounds_.reset();
     }
 
-  protected:
+    // Public for the action phase's step of a known kind.
     double advance(Node& n, double dt) final {
         if (rounds_.none()) {
             return dt;
@@ -66,6 +66,7 @@ template <class Derived, class Count> class Rounds : public Action {
         }
     }
 
+  protected:
     Derived& self() { return static_cast<Derived&>(*this); }
     const Derived& self() const { return static_cast<const Derived&>(*this); }
 

@@ -457,6 +457,36 @@ TEST_F(EngineTest, ANodeRunsAnyNumberOfActionsInTheOrderTheyStarted) {
     EXPECT_EQ(n->scale(), stoppedAt);
 }
 
+// The director steps the common actions (moves, a pulse for ever) by their
+// kind, without a virtual call: a node of them alone must change exactly as
+// one stepped in the general case, which a callback among its actions forces.
+TEST_F(EngineTest, TheCommonActionsStepByKindAsTheGeneralCaseDoes) {
+    auto pulse = [] {
+        return act::repeatForever(act::seq(act::easeInOut(act::scaleTo(0.5, 1.1f), 2.0f),
+                                           act::easeBackInOut(act::scaleTo(0.5, 0.9f))));
+    };
+    auto runCommon = [&](Node& n) {
+        n.runAction(act::easeBackInOut(act::moveTo(2.0, {300, 500})));
+        n.runAction(act::moveBy(1.25, {-40, 25}));
+        n.runAction(pulse());
+    };
+    auto* known = scene_->addChild(Node::create());
+    auto* general = scene_->addChild(Node::create());
+    int calls = 0;
+    general->runAction(act::repeatForever(act::seq(act::wait(0.1), act::call([&] { ++calls; }))));
+    runCommon(*known);
+    runCommon(*general);
+    for (int f = 1; f <= 200; ++f) {
+        frames(1);
+        ASSERT_EQ(known->position(), general->position()) << "frame " << f;
+        ASSERT_EQ(known->scaleX(), general->scaleX()) << "frame " << f;
+        ASSERT_EQ(known->scaleY(), general->scaleY()) << "frame " << f;
+    }
+    EXPECT_GT(calls, 0);
+    EXPECT_EQ(known->position(), (Vec2{260, 525})) << "the moves end on their goals";
+    EXPECT_EQ(known->numberOfRunningActions(), 1u);
+}
+
 // Actions freed in a random order are reused lowest address first, so a
 // field built after a random teardown lies in memory in the order it was
 // built, as a fresh one does.

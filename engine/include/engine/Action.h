@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -23,6 +24,9 @@ namespace eng {
 
 class Node;
 class Action;
+namespace detail {
+struct KnownStep;
+}
 class IntervalAction;
 using ActionPtr = std::unique_ptr<Action>;
 // Interval actions have a progress an ease can map: moves, scales,
@@ -51,20 +55,7 @@ class Action {
     // Advances by dt. Returns the part of dt left over when the action
     // finished during this step (>= 0), or a negative value while it runs.
     // Inline: it runs for every action in every frame.
-    double step(Node& target, double dt) {
-        if (done_) {
-            return dt;
-        }
-        if (!started_) {
-            started_ = true;
-            begin(target);
-        }
-        const double left = advance(target, dt);
-        if (left >= 0.0) {
-            done_ = true;
-        }
-        return left;
-    }
+    double step(Node& target, double dt) { return stepAs(*this, target, dt); }
     bool isDone() const { return done_; }
     // Makes the action start afresh on its next step (repeats use it).
     virtual void restart();
@@ -75,6 +66,22 @@ class Action {
 
   protected:
     virtual double advance(Node& target, double dt) = 0;
+    // The step of an action whose type A is known: a final A's begin and
+    // advance are then called directly, and inline.
+    template <class A> static double stepAs(A& a, Node& target, double dt) {
+        if (a.done_) {
+            return dt;
+        }
+        if (!a.started_) {
+            a.started_ = true;
+            a.begin(target);
+        }
+        const double left = a.advance(target, dt);
+        if (left >= 0.0) {
+            a.done_ = true;
+        }
+        return left;
+    }
     // Whether that action, or every one of these, is pure (see pure_).
     static bool isPure(const Action& a) { return a.pure_; }
     static bool allPure(const ActionPtr* begin, const ActionPtr* end);
@@ -87,9 +94,13 @@ class Action {
     // their own node's properties: the action phase steps a node whose
     // actions are all pure without guarding against callbacks.
     bool pure_ : 1 = false;
+    // Which of the engine's common actions this is (0: none of them), so
+    // that the action phase steps it without a virtual call.
+    std::uint8_t knownKind_ : 2 = 0;
 
   private:
     friend class Node;
+    friend struct detail::KnownStep;
     // Stopped by its node, or finished: destroyed once its node's actions
     // are done stepping.
     bool stopped_ : 1 = false;

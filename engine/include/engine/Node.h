@@ -227,7 +227,9 @@ class alignas(64) Node {
         std::uint64_t freshFrame_ = 0;
     };
 
-    void stepActions(double dt, std::uint64_t frame) {
+    // step(action) steps one action as Action::step does (the director
+    // steps the common kinds inline).
+    template <class Step> void stepActions(double dt, std::uint64_t frame, Step&& step) {
         if (allPure_) {
             // The common case (a bubble's rise and pulse): pure actions can
             // neither start nor stop actions while they step, so they step
@@ -235,7 +237,7 @@ class alignas(64) Node {
             const std::uint32_t ready = actions_.ready(frame);
             if (ready == 1 && actions_.size() == 1) {
                 // One action (a bubble once its rise is over).
-                if (actions_[0]->step(*this, dt) >= 0.0) {
+                if (step(*actions_[0]) >= 0.0) {
                     actions_.clear();
                 }
                 return;
@@ -243,7 +245,7 @@ class alignas(64) Node {
             Action* const* actions = actions_.data();
             bool ended = false;
             for (std::uint32_t i = 0; i < ready; ++i) {
-                if (actions[i]->step(*this, dt) >= 0.0) {
+                if (step(*actions[i]) >= 0.0) {
                     actions[i]->stopped_ = true;
                     ended = true;
                 }

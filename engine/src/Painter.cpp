@@ -311,10 +311,8 @@ Painter::Made Painter::picture(const Texture& picture) {
     }
     std::optional<TextureInfo> made;
     std::string error;
-    bool past = false;
-    if (picture.path && !withinBudget(picture.path->string(), picture.size)) {
-        past = true;
-    } else if (picture.path) {
+    const bool past = picture.path && !withinBudget(picture.path->string(), picture.size);
+    if (picture.path && !past) {
         // Checked when its size was read; read again whole now, and checked
         // again, since the file may have changed meanwhile.
         if (const auto bytes = assets::readPicture(*picture.path, error)) {
